@@ -1,0 +1,11 @@
+# One place that sets warnings and sanitizers for every target of ours.
+
+set(ZV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+function(zv_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(ZV_SANITIZE)
+    target_compile_options(${target} PRIVATE ${ZV_SANITIZER_FLAGS})
+    target_link_options(${target} PRIVATE ${ZV_SANITIZER_FLAGS})
+  endif()
+endfunction()

@@ -1,0 +1,75 @@
+// Process-wide services: the screen, the application object and the printer.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+
+namespace platform {
+
+class TScreen {
+ public:
+  // Pixels per inch of the screen; 96 unless a host (or a test) sets it.
+  [[nodiscard]] int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int V) { FPixelsPerInch = V > 0 ? V : 96; }
+
+ private:
+  int FPixelsPerInch = 96;
+};
+TScreen& Screen();
+
+enum class TMsgButtons { MB_OK, MB_OKCANCEL, MB_YESNO };
+enum class TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo };
+
+class TApplication {
+ public:
+  // Shows a modal message box through the presenter (a Qt message box by default when a GUI
+  // application exists; tests replace it). Returns the button pressed.
+  TModalResult MessageBox(const String& Text, const String& Caption, TMsgButtons Buttons = TMsgButtons::MB_OK);
+  using TMessagePresenter = std::function<TModalResult(const String& Text, const String& Caption, TMsgButtons)>;
+  void SetMessagePresenter(TMessagePresenter P) { FPresenter = std::move(P); }
+
+  // A request to end the program: recorded and passed to the host's handler, which decides.
+  void Terminate();
+  [[nodiscard]] bool Terminated() const { return FTerminated; }
+  void ResetTerminated() { FTerminated = false; }
+  std::function<void()> OnTerminateRequest;
+
+  // The hint window: shows Text near a screen point; an empty Text hides it.
+  void ActivateHint(TPoint ScreenPos, const String& Text);
+  void CancelHint();
+  [[nodiscard]] const String& CurrentHint() const { return FHint; }
+
+ private:
+  TMessagePresenter FPresenter;
+  bool FTerminated = false;
+  String FHint;
+};
+TApplication& Application();
+
+class TPrinter {
+ public:
+  TPrinter();
+  ~TPrinter();
+  // The printer's canvas: the very object shapes compare with to know they are printing.
+  [[nodiscard]] TCanvas& Canvas();
+  // Number of colours of the device (2 = monochrome); true colour reports -1.
+  [[nodiscard]] int ColorCount() const;
+  void SetColorCount(int V);
+  [[nodiscard]] int PageWidth() const;
+  [[nodiscard]] int PageHeight() const;
+  void SetPageSize(int W, int H);
+  // Writes what was drawn on the canvas to a PDF file (one page).
+  void SaveToPdf(const String& FileName);
+
+ private:
+  std::unique_ptr<TBitmap> FPage;
+};
+TPrinter& Printer();
+
+// True on our platform: geometric pens are always available.
+bool IsWindowsNT();
+
+}  // namespace platform

@@ -1,0 +1,404 @@
+// Pens, brushes, fonts, bitmaps, regions and the canvas that draws with them.
+//
+// Pixel conventions (the component's arithmetic depends on them):
+// - no antialiasing for shapes, lines and regions; coordinates are whole device pixels;
+// - LineTo and Polyline leave out their last point;
+// - Rectangle, Ellipse and FillRect take a box whose right and bottom edges lie outside;
+// - pen modes act bitwise on the 24-bit colour, so XOR and NOT-XOR drawn twice restore the picture.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Types.h"
+
+class QImage;
+class QPainter;
+class QFont;
+
+namespace platform {
+
+class TBitmap;
+class TCanvas;
+
+// ---------------------------------------------------------------------------------------------
+// Graphics objects
+// ---------------------------------------------------------------------------------------------
+
+class TGraphicsObject : public TPersistent {
+ public:
+  TNotifyEvent OnChange;
+
+ protected:
+  void Changed();
+};
+
+enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+// The 16 binary raster operations, in the platform's order (pmCopy = 4).
+enum class TPenMode {
+  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+};
+
+class TPen : public TGraphicsObject {
+ public:
+  [[nodiscard]] TColor Color() const { return FColor; }
+  void SetColor(TColor V);
+  [[nodiscard]] int Width() const { return FWidth; }
+  void SetWidth(int V);  // values below 1 become 1
+  [[nodiscard]] TPenStyle Style() const { return FStyle; }
+  void SetStyle(TPenStyle V);
+  [[nodiscard]] TPenMode Mode() const { return FMode; }
+  void SetMode(TPenMode V);
+  void Assign(const TPersistent& Source) override;
+  friend bool operator==(const TPen& A, const TPen& B) {
+    return A.FColor == B.FColor && A.FWidth == B.FWidth && A.FStyle == B.FStyle && A.FMode == B.FMode;
+  }
+
+ private:
+  TColor FColor = clBlack;
+  int FWidth = 1;
+  TPenStyle FStyle = TPenStyle::psSolid;
+  TPenMode FMode = TPenMode::pmCopy;
+};
+
+enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+class TBrush : public TGraphicsObject {
+ public:
+  TBrush();
+  ~TBrush() override;
+  [[nodiscard]] TColor Color() const { return FColor; }
+  // Setting a colour on a clear brush makes it solid, as the platform always did.
+  void SetColor(TColor V);
+  [[nodiscard]] TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle V);
+  // Pattern bitmap: the brush keeps a reference, it does not own it. nullptr when there is none.
+  [[nodiscard]] TBitmap* Bitmap() const { return FBitmap; }
+  void SetBitmap(TBitmap* V);
+  void Assign(const TPersistent& Source) override;  // copies colour, style and the bitmap reference
+  friend bool operator==(const TBrush& A, const TBrush& B) {
+    return A.FColor == B.FColor && A.FStyle == B.FStyle && A.FBitmap == B.FBitmap;
+  }
+
+ private:
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = TBrushStyle::bsSolid;
+  TBitmap* FBitmap = nullptr;
+};
+
+enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = TSet<TFontStyle>;
+enum class TFontPitch { fpDefault, fpVariable, fpFixed };
+using TFontCharset = Byte;
+constexpr TFontCharset DEFAULT_CHARSET = 1;
+constexpr TFontCharset ANSI_CHARSET = 0;
+
+enum class TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased };
+
+// A logical font description: height in pixels (negative = character height, positive = cell
+// height), average character width (0 = natural), escapement in tenths of a degree
+// counter-clockwise, weight 100..900.
+struct TLogFont {
+  int Height = 0;
+  int Width = 0;
+  int Escapement = 0;
+  int Orientation = 0;
+  int Weight = 400;
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  TFontCharset CharSet = DEFAULT_CHARSET;
+  TFontQuality Quality = TFontQuality::fqDefault;
+  String FaceName;
+};
+
+class TFont : public TGraphicsObject {
+ public:
+  TFont();
+  ~TFont() override;
+  [[nodiscard]] const String& Name() const { return FName; }
+  void SetName(const String& V);
+  // Size in points and Height in pixels are two views of one value: Height = -Size * PPI / 72.
+  [[nodiscard]] int Size() const;
+  void SetSize(int V);
+  [[nodiscard]] int Height() const { return FHeight; }
+  void SetHeight(int V);
+  [[nodiscard]] TColor Color() const { return FColor; }
+  void SetColor(TColor V);
+  [[nodiscard]] TFontStyles Style() const { return FStyle; }
+  void SetStyle(TFontStyles V);
+  [[nodiscard]] TFontCharset Charset() const { return FCharset; }
+  void SetCharset(TFontCharset V);
+  [[nodiscard]] TFontPitch Pitch() const { return FPitch; }
+  void SetPitch(TFontPitch V);
+  [[nodiscard]] int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int V);
+
+  // The logical description of this font; SetLogFont replaces every property by the
+  // description's and remembers its width, escapement and quality for drawing.
+  [[nodiscard]] TLogFont LogFont() const;
+  void SetLogFont(const TLogFont& LF);
+
+  void Assign(const TPersistent& Source) override;
+  // The Qt font this description resolves to, at this font's pixel height.
+  [[nodiscard]] QFont ToQFont() const;
+  [[nodiscard]] int Escapement() const { return FEscapement; }
+  [[nodiscard]] int CharWidth() const { return FWidth; }
+  [[nodiscard]] TFontQuality Quality() const { return FQuality; }
+
+ private:
+  String FName = "Arial";
+  int FHeight = -11;  // 8 points at 96 pixels per inch
+  TColor FColor = clWindowText;
+  TFontStyles FStyle;
+  TFontCharset FCharset = DEFAULT_CHARSET;
+  TFontPitch FPitch = TFontPitch::fpDefault;
+  int FPixelsPerInch = 96;
+  int FWidth = 0;
+  int FEscapement = 0;
+  TFontQuality FQuality = TFontQuality::fqDefault;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Regions
+// ---------------------------------------------------------------------------------------------
+
+enum class TPolyFillMode { ALTERNATE, WINDING };
+
+// A set of device pixels. A polygon region holds exactly the pixels that filling the polygon
+// with the same fill rule paints, so PtInRegion agrees with FillRgn pixel for pixel.
+class TRegion {
+ public:
+  TRegion();
+  ~TRegion();
+  TRegion(const TRegion&);
+  TRegion& operator=(const TRegion&);
+  TRegion(TRegion&&) noexcept;
+  TRegion& operator=(TRegion&&) noexcept;
+
+  [[nodiscard]] static TRegion Polygon(const TPoint* Points, int Count, TPolyFillMode Mode);
+  [[nodiscard]] static TRegion Polygon(const std::vector<TPoint>& Points, TPolyFillMode Mode);
+  [[nodiscard]] static TRegion Rectangle(const TRect& R);
+  [[nodiscard]] bool Contains(TPoint P) const;
+  [[nodiscard]] bool IsEmpty() const;
+  [[nodiscard]] TRect BoundingRect() const;
+  [[nodiscard]] TRegion Intersected(const TRegion& Other) const;
+  [[nodiscard]] TRegion United(const TRegion& Other) const;
+  void Offset(int DX, int DY);
+
+  struct Impl;
+  [[nodiscard]] const Impl& impl() const { return *FImpl; }
+
+ private:
+  std::unique_ptr<Impl> FImpl;
+};
+
+inline bool PtInRegion(const TRegion& R, int X, int Y) { return R.Contains({X, Y}); }
+
+// ---------------------------------------------------------------------------------------------
+// Geometric pens and paths
+// ---------------------------------------------------------------------------------------------
+
+enum class TPenEndCap { Round, Square, Flat };
+enum class TPenJoin { Round, Bevel, Mitre };
+
+// A pen selected by TCanvas::SelectGeometricPen; overrides the canvas pen for strokes until
+// it is deselected.
+struct TGeometricPen {
+  TPenStyle Style = TPenStyle::psSolid;
+  int Width = 1;
+  TColor Color = clBlack;
+  TPenEndCap EndCap = TPenEndCap::Square;
+  TPenJoin Join = TPenJoin::Mitre;
+};
+
+enum class TPathPointType : Byte { MoveTo, LineTo, BezierTo, CloseFigure };
+struct TPathPoint {
+  TPoint P;
+  TPathPointType Type;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Bitmaps
+// ---------------------------------------------------------------------------------------------
+
+enum class TPixelFormat { pfDevice, pf8bit, pf24bit };
+enum class TTransparentMode { tmAuto, tmFixed };
+
+// One pixel of a 24-bit bitmap row, in the platform's byte order.
+struct TRGBTriple {
+  Byte B, G, R;
+};
+
+// A 24-bit (or 8-bit, indexed with a grey palette unless set) picture with a canvas.
+// Rows are reached through ScanLine: pf24bit rows are arrays of TRGBTriple, pf8bit rows bytes.
+class TBitmap : public TPersistent {
+ public:
+  TBitmap();
+  ~TBitmap() override;
+
+  [[nodiscard]] int Width() const;
+  [[nodiscard]] int Height() const;
+  void SetWidth(int V);
+  void SetHeight(int V);
+  // Resizes keeping what fits; new pixels are white. Negative sizes are refused with
+  // EInvalidGraphic; sizes above 32768 x 32768 too, so a hostile size cannot exhaust memory.
+  void SetSize(int W, int H);
+  [[nodiscard]] bool Empty() const { return Width() == 0 || Height() == 0; }
+  [[nodiscard]] TPixelFormat PixelFormat() const { return FFormat; }
+  // Converts the pixels (24 -> 8 maps to the nearest palette grey... of the current palette).
+  void SetPixelFormat(TPixelFormat V);
+
+  // Row Y (0 = top) of the picture; raises EInvalidGraphic when Y is outside the bitmap.
+  [[nodiscard]] Byte* ScanLine(int Y);
+  [[nodiscard]] const Byte* ScanLine(int Y) const;
+  // 8-bit palette (256 entries of 0x00BBGGRR); a new 8-bit bitmap has the grey ramp.
+  [[nodiscard]] std::vector<TColor> Palette() const;
+  void SetPalette(const std::vector<TColor>& Colors);
+
+  // The canvas drawing on this bitmap; valid as long as the bitmap.
+  [[nodiscard]] TCanvas& Canvas();
+
+  [[nodiscard]] bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool V) { FTransparent = V; }
+  [[nodiscard]] TTransparentMode TransparentMode() const { return FTransparentMode; }
+  void SetTransparentMode(TTransparentMode V) { FTransparentMode = V; }
+  // tmAuto: the colour of the bottom-left pixel; tmFixed: the stored colour.
+  [[nodiscard]] TColor TransparentColor() const;
+  void SetTransparentColor(TColor V);
+
+  void Assign(const TPersistent& Source) override;  // a TBitmap: pixels, format, palette, flags
+  // Windows BMP layout with its file header. Malformed or truncated data raise EInvalidGraphic
+  // (the bitmap is left as it was); a short stream raises EReadError.
+  void LoadFromStream(TStream& Stream);
+  void SaveToStream(TStream& Stream) const;
+  void LoadFromFile(const String& FileName);
+  void SaveToFile(const String& FileName) const;
+
+  // The pixels as a 32-bit image (for hosts, screenshots and tests), and back.
+  [[nodiscard]] QImage ToImage() const;
+  void FromImage(const QImage& Image);
+
+  struct Impl;
+  Impl& impl() { return *FImpl; }
+
+ private:
+  std::unique_ptr<Impl> FImpl;
+  TPixelFormat FFormat = TPixelFormat::pf24bit;
+  bool FTransparent = false;
+  TTransparentMode FTransparentMode = TTransparentMode::tmAuto;
+  TColor FTransparentColor = clNone;
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Canvas
+// ---------------------------------------------------------------------------------------------
+
+enum class TBkMode { OPAQUE, TRANSPARENT };
+enum class TCopyMode { cmSrcCopy, cmSrcInvert, cmSrcAnd, cmSrcPaint, cmNotSrcCopy, cmBlackness, cmWhiteness };
+
+// Draws on a 32-bit image owned by a bitmap or a control. Pen, brush and font are the canvas's
+// own objects; each drawing call reads their current state.
+class TCanvas : public TPersistent {
+ public:
+  // A canvas on the bitmap's pixels (TBitmap::Canvas creates it).
+  explicit TCanvas(TBitmap& Target);
+  ~TCanvas() override;
+
+  [[nodiscard]] TPen& Pen() { return FPen; }
+  [[nodiscard]] TBrush& Brush() { return FBrush; }
+  [[nodiscard]] TFont& Font() { return FFont; }
+  [[nodiscard]] TPoint PenPos() const { return FPenPos; }
+  void SetPenPos(TPoint P) { FPenPos = P; }
+  [[nodiscard]] TCopyMode CopyMode() const { return FCopyMode; }
+  void SetCopyMode(TCopyMode V) { FCopyMode = V; }
+
+  // --- lines and figures ---
+  void MoveTo(int X, int Y);
+  void LineTo(int X, int Y);
+  void Polyline(const std::vector<TPoint>& Points);
+  void Polygon(const std::vector<TPoint>& Points);
+  // 3n+1 points: a start point and n cubic segments.
+  void PolyBezier(const std::vector<TPoint>& Points);
+  void Rectangle(int X1, int Y1, int X2, int Y2);
+  void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+  void Ellipse(int X1, int Y1, int X2, int Y2);
+  void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
+  void FillRect(const TRect& R);  // with the brush, no outline
+  void FrameRect(const TRect& R);  // 1-pixel frame in the brush colour
+  [[nodiscard]] TPolyFillMode PolyFillMode() const { return FFillMode; }
+  void SetPolyFillMode(TPolyFillMode V) { FFillMode = V; }
+
+  // --- pixels and bitmaps ---
+  [[nodiscard]] TColor Pixel(int X, int Y) const;  // clNone outside the canvas
+  void SetPixel(int X, int Y, TColor C);
+  void Draw(int X, int Y, const TBitmap& Graphic);  // honours the bitmap's transparency
+  void StretchDraw(const TRect& R, const TBitmap& Graphic);
+  void CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect);
+
+  // --- text ---
+  void TextOut(int X, int Y, const String& Text);
+  [[nodiscard]] TPoint TextExtent(const String& Text);  // (cx, cy) of the unturned text
+  [[nodiscard]] int TextWidth(const String& Text) { return TextExtent(Text).X; }
+  [[nodiscard]] int TextHeight(const String& Text) { return TextExtent(Text).Y; }
+  [[nodiscard]] TBkMode BkMode() const { return FBkMode; }
+  void SetBkMode(TBkMode V) { FBkMode = V; }
+
+  // --- regions and clipping ---
+  void FillRgn(const TRegion& Region, TBrush& WithBrush);
+  // Clip every later drawing to Region; nullptr removes the clip.
+  void SelectClipRgn(const TRegion* Region);
+  [[nodiscard]] bool HasClip() const { return FClip.has_value(); }
+  // The clip rectangle in canvas pixels: the clip region's box, else the whole canvas.
+  [[nodiscard]] TRect ClipRect() const;
+
+  // --- geometric pens ---
+  // Selects P for strokes; returns the geometric pen it replaced (nullopt: the canvas pen).
+  std::optional<TGeometricPen> SelectGeometricPen(const TGeometricPen& P);
+  void RestoreGeometricPen(const std::optional<TGeometricPen>& Previous);
+
+  // --- paths: between BeginPath and EndPath, MoveTo/LineTo/Polyline/Polygon/PolyBezier record
+  // figures instead of drawing them ---
+  void BeginPath();
+  void EndPath();
+  void CloseFigure();
+  void StrokePath();
+  void FillPath();
+  void StrokeAndFillPath();
+  // Replaces every curve of the path by line segments.
+  void FlattenPath();
+  [[nodiscard]] std::vector<TPathPoint> GetPath() const;
+  void AbortPath();
+
+  // --- device ---
+  [[nodiscard]] int Width() const;
+  [[nodiscard]] int Height() const;
+  // Number of colours the device reports (-1 for true colour); a printer may say 2.
+  [[nodiscard]] int ColorCount() const { return FColorCount; }
+  void SetColorCount(int V) { FColorCount = V; }
+  // Called after a drawing call changed pixels (the control host copies them to the screen).
+  std::function<void(const TRect&)> OnPixelsChanged;
+
+  struct Impl;
+  Impl& impl() { return *FImpl; }
+
+ private:
+  TPen FPen;
+  TBrush FBrush;
+  TFont FFont;
+  TPoint FPenPos;
+  TCopyMode FCopyMode = TCopyMode::cmSrcCopy;
+  TPolyFillMode FFillMode = TPolyFillMode::ALTERNATE;
+  TBkMode FBkMode = TBkMode::OPAQUE;
+  std::optional<TRegion> FClip;
+  int FColorCount = -1;
+  std::unique_ptr<Impl> FImpl;
+};
+
+}  // namespace platform

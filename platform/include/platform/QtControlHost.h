@@ -1,0 +1,43 @@
+// The QWidget that shows any TGraphicControl and feeds it the mouse.
+#pragma once
+
+#include <QWidget>
+
+#include "platform/Controls.h"
+
+namespace platform {
+
+class QtControlHost : public QWidget, public TControlHost {
+ public:
+  // Hosts Control (not owned); the widget takes the control's size.
+  explicit QtControlHost(TGraphicControl& Control, QWidget* Parent = nullptr);
+  ~QtControlHost() override;
+  [[nodiscard]] TGraphicControl& Control() { return FControl; }
+
+  void HostInvalidate(const TRect& R) override;
+  void HostPixelsChanged(const TRect& R) override;
+  void HostResized() override;
+  void HostCursorChanged() override;
+  void HostHintChanged() override;
+  void HostClipCursor(const std::optional<TRect>& ScreenRect) override;
+  [[nodiscard]] TPoint HostClientToScreen(TPoint P) const override;
+  [[nodiscard]] TPoint HostCursorPos() const override;
+  void HostSetCursorPos(TPoint ScreenP) override;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void enterEvent(QEnterEvent* Event) override;
+  void leaveEvent(QEvent* Event) override;
+  bool event(QEvent* Event) override;
+
+ private:
+  TGraphicControl& FControl;
+  std::optional<TRect> FClip;
+};
+
+}  // namespace platform
