@@ -1,0 +1,353 @@
+// TZiVAD: the drawing surface control.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "cad/Shapes.h"
+#include "cad/Types.h"
+
+namespace cad {
+
+// Background grid settings of a surface. The setters only store; the host repaints.
+class TGridObject : public TPersistent {
+ public:
+  [[nodiscard]] TColor GridColor() const { return FGridColor; }
+  void SetGridColor(TColor V) { FGridColor = V; }
+  [[nodiscard]] Double GridHeight() const { return FGridHeight; }
+  void SetGridHeight(Double V) { FGridHeight = V; }
+  [[nodiscard]] Double GridWidth() const { return FGridWidth; }
+  void SetGridWidth(Double V) { FGridWidth = V; }
+  [[nodiscard]] Byte GridPenSize() const { return FGridPenSize; }
+  void SetGridPenSize(Byte V) { FGridPenSize = V; }
+  [[nodiscard]] bool GridShow() const { return FGridShow; }
+  void SetGridShow(bool V) { FGridShow = V; }
+  [[nodiscard]] TGridType GridType() const { return FGridType; }
+  void SetGridType(TGridType V) { FGridType = V; }
+  void Assign(const TPersistent& Source) override;
+
+ private:
+  TColor FGridColor = clSilver;
+  Double FGridHeight = 20;
+  Double FGridWidth = 20;
+  Byte FGridPenSize = 1;
+  bool FGridShow = true;
+  TGridType FGridType = TGridType::gLine;
+};
+
+// Edits a string list in a modal dialog; returns true when the user confirmed. The host installs
+// one (the demo installs its string list editor); without one the text tool keeps its lines.
+using TStringsEditor = std::function<bool(TStrings& Lines)>;
+
+class TZiVAD : public TGraphicControl {
+ public:
+  TZiVAD();
+  ~TZiVAD() override;
+
+  [[nodiscard]] const String& Version() const { return FVersion; }
+
+  // ===== state =====
+  std::vector<LayerRec> Layers;
+  int CurrentLayerId = 0;
+  int NextLayerId = 0;
+  // Every shape, the z-order (index 0 painted first); owned, freed by RemoveShapeAt and the destructor.
+  std::vector<std::unique_ptr<TMyShape>> Shapes;
+  int NextShapeId = 0;
+  TArrMyShape Selection;
+  TMyShape* ActiveShape = nullptr;
+  String FormatVersion = "XP.h";
+  std::vector<TSavedShape> Journal;
+  std::unique_ptr<TBitmap> BackBitmap;
+  TMyShapeNo PaintList;
+  bool Busy = false;
+
+  // Mouse state used by drawing and by the interaction code.
+  TMouseOperation Operation = TMouseOperation::moSelecting;
+  TMouseOperation ResumeOperation = TMouseOperation::moSelecting;
+  bool MouseIsDown = false;
+  TPoint DownPoint;
+  TPoint CurPoint;
+  bool Modified = false;
+  TMyShape* SelectedChild = nullptr;
+  TMyShape* ClickThroughShape = nullptr;
+  int LinkTargetIndex = -1;
+  int LinkTargetAnchor = -1;
+  TMyShape* LitAnchorShape = nullptr;
+  int LitAnchorIndex = -1;
+
+  // ===== layers =====
+  int AddLayer(const String& Name, bool Visible);
+  [[nodiscard]] Byte LayerCount() const;
+  [[nodiscard]] int IndexOfLayer(Byte LayerId) const;
+  [[nodiscard]] bool IsLayerVisible(int LayerId) const;
+  bool DeleteLayer(int LayerId);
+  bool DeleteAllLayers();
+
+  // ===== shape store =====
+  int AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName, const std::vector<TMyPoint>& APoints,
+               Extended AAngle, const String& AText);
+  // Takes ownership of AShape when it returns true; on false the caller still owns it.
+  bool StoreShape(TMyShape* AShape);
+  [[nodiscard]] std::unique_ptr<TMyShape> CreateShapeForTool(TDrawTool ATool);
+  [[nodiscard]] std::unique_ptr<TMyShape> CreateShapeByClassName(const String& AClassName, TZiVAD* ACAD);
+  [[nodiscard]] int ShapeCount() const { return int(Shapes.size()); }
+  [[nodiscard]] TMyShape* ShapeByIndex(int Index) const;
+  [[nodiscard]] TMyShape* ShapeByName(const String& AName) const;
+  [[nodiscard]] int IndexOfShapeId(int AShapeId) const;
+  [[nodiscard]] TMyShape* TopLevelShape(TMyShape* AShape) const;
+  [[nodiscard]] TMyRect ShapesBounds(const TArrMyShape& AShapes) const;
+  [[nodiscard]] TMyRect ShapesDeviceBounds(const TArrMyShape& AShapes) const;
+  void LockShapeTree(TMyShape* AShape, bool Value);
+  bool DeleteShape(int AShapeId, bool Journal);
+  void DetachLinks(int Index);
+  void RemoveShapeAt(int B);
+
+  // ===== selection =====
+  void SelectShape(TMyShape* AShape);
+  void UnselectShape(TMyShape* AShape);
+  void ClearSelection();
+  [[nodiscard]] int SelectedCount() const { return int(Selection.size()); }
+  [[nodiscard]] int IndexOfSelected(TMyShape* AShape) const;
+
+  // ===== journal =====
+  void RecordAction(const TArrMyShape& AShapes, const String& AAction);
+  void TakeSnapshot(TMyShape* AShape, const String& AAction);
+  void ClearJournal();
+  [[nodiscard]] Byte UndoRedoSize() const { return FUndoRedoSize; }
+  void SetUndoRedoSize(Byte V);
+
+  // ===== shape trees (used by the Angle and flip properties and the mouse code) =====
+  void RotateShapeTree(TMyShape* AShape, TMyPoint C, Double AAngle);
+  void FlipShapeHorizontal(TMyShape* AShape);
+  void FlipShapeVertical(TMyShape* AShape);
+  // Moves the attached connector ends to the shape's anchors and re-routes them.
+  void UpdateLinkLines(TMyShape* AShape);
+
+  // ===== coordinates, units, zoom and page =====
+  [[nodiscard]] Double Zoom() const { return FZoom; }
+  void SetZoom(Double Value);  // values <= 0 (and NaN) are refused
+  [[nodiscard]] Double Ratio() const { return FRatio; }
+  void SetRatio(Double V);
+  [[nodiscard]] TUnits TheUNIT() const { return FTheUNIT; }
+  void SetTheUNIT(TUnits V);
+  [[nodiscard]] TXYMode XYMode() const { return FXYMode; }
+  void SetXYMode(TXYMode V) { FXYMode = V; }
+  [[nodiscard]] TPoint XYConvert(TPoint P) const;  // device <-> user corner system (its own inverse)
+  [[nodiscard]] TPageStyle PageStyle() const { return FPageStyle; }
+  void SetPageStyle(TPageStyle Value);
+  [[nodiscard]] Cardinal PageWidth() const { return FPageWidth; }
+  void SetPageWidth(Cardinal Value);
+  [[nodiscard]] Cardinal PageHeight() const { return FPageHeight; }
+  void SetPageHeight(Cardinal Value);
+  [[nodiscard]] TPrinterOrientation PageOrientation() const { return FPageOrientation; }
+  void SetPageOrientation(TPrinterOrientation V);
+  [[nodiscard]] TPageStyle MatchPageStyle(Cardinal W, Cardinal H) const;
+  [[nodiscard]] int PageSideToDevice(Cardinal Millimetres) const;
+  [[nodiscard]] Cardinal DeviceToPageSide(int Pixels) const;
+  [[nodiscard]] TLabel* LabelXY() const { return FLabelXY; }
+  void SetLabelXY(TLabel* V);
+  [[nodiscard]] TLabel* LabelValue() const { return FLabelValue; }
+  void SetLabelValue(TLabel* V);
+  // Measurement texts in the surface's unit: a logical length and a logical area.
+  [[nodiscard]] String LengthText(Extended LogicalLength) const;
+  [[nodiscard]] String AreaText(Extended LogicalArea) const;
+
+  [[nodiscard]] const String& PageHead() const { return FPageHead; }
+  void SetPageHead(const String& V) { FPageHead = V; }
+  [[nodiscard]] const String& PageFoot() const { return FPageFoot; }
+  void SetPageFoot(const String& V) { FPageFoot = V; }
+  [[nodiscard]] TAlignment PageHeadAlignment() const { return FPageHeadAlignment; }
+  void SetPageHeadAlignment(TAlignment V) { FPageHeadAlignment = V; }
+  [[nodiscard]] TAlignment PageFootAlignment() const { return FPageFootAlignment; }
+  void SetPageFootAlignment(TAlignment V) { FPageFootAlignment = V; }
+  [[nodiscard]] TFont& PageHeadFont() { return *FPageHeadFont; }
+  void SetPageHeadFont(const TFont& V) { FPageHeadFont->Assign(V); }
+  [[nodiscard]] TFont& PageFootFont() { return *FPageFootFont; }
+  void SetPageFootFont(const TFont& V) { FPageFootFont->Assign(V); }
+  [[nodiscard]] Byte PageHeadToTop() const { return FPageHeadToTop; }
+  void SetPageHeadToTop(Byte V) { FPageHeadToTop = V; }
+  [[nodiscard]] Byte PageFootToBottom() const { return FPageFootToBottom; }
+  void SetPageFootToBottom(Byte V) { FPageFootToBottom = V; }
+  [[nodiscard]] bool PrintABorder() const { return FPrintABorder; }
+  void SetPrintABorder(bool V) { FPrintABorder = V; }
+  [[nodiscard]] Byte PrintABordertoLeft() const { return FPrintABordertoLeft; }
+  void SetPrintABordertoLeft(Byte V) { FPrintABordertoLeft = V; }
+  [[nodiscard]] Byte PrintABordertoTop() const { return FPrintABordertoTop; }
+  void SetPrintABordertoTop(Byte V) { FPrintABordertoTop = V; }
+  [[nodiscard]] Byte PrintABordertoRight() const { return FPrintABordertoRight; }
+  void SetPrintABordertoRight(Byte V) { FPrintABordertoRight = V; }
+  [[nodiscard]] Byte PrintABordertoBottom() const { return FPrintABordertoBottom; }
+  void SetPrintABordertoBottom(Byte V) { FPrintABordertoBottom = V; }
+  [[nodiscard]] bool PrintBackground() const { return FPrintBackground; }
+  void SetPrintBackground(bool V) { FPrintBackground = V; }
+
+  // ===== painting =====
+  void Render(const TRect& R);
+  void DrawBackgroundBitmap(TBitmap& Target, int X0, int Y0, bool UseBitmapSize);
+  void DrawGrid(TBitmap& Target, const TRect& R);
+  void DrawShapes(TCanvas& Canvas, const TRect& R);
+  void DrawHotMarks();
+  [[nodiscard]] TColor ColorOfBackGround() const { return FColorOfBackGround; }
+  void SetColorOfBackGround(TColor V);
+  [[nodiscard]] TBitmap& BkBitmap() { return *FBkBitmap; }
+  // Converts Value to 24 bits (the given object), copies it; nullptr empties the background.
+  void SetBkBitmap(TBitmap* Value);
+  [[nodiscard]] TBkBitmapMode BkBitmapMode() const { return FBkBitmapMode; }
+  void SetBkBitmapMode(TBkBitmapMode V);
+  [[nodiscard]] TGridObject& GridOperation() { return *FGridOperation; }
+  void SetGridOperation(const TGridObject& V);
+  [[nodiscard]] bool HotShow() const { return FHotShow; }
+  void SetHotShow(bool V) { FHotShow = V; }
+  [[nodiscard]] Byte HotSize() const { return FHotSize; }
+  void SetHotSize(Byte V) { FHotSize = V; }
+  [[nodiscard]] TColor ColorOfHot() const { return FColorOfHot; }
+  void SetColorOfHot(TColor V);
+
+  // ===== templates and behaviour switches =====
+  [[nodiscard]] int ArrowAngle() const { return FArrowAngle; }
+  void SetArrowAngle(int V);
+  [[nodiscard]] Byte ArrowLength() const { return FArrowLength; }
+  void SetArrowLength(Byte V);
+  [[nodiscard]] Byte ArrowOffset() const { return FArrowOffset; }
+  void SetArrowOffset(Byte V) { FArrowOffset = V; }
+  [[nodiscard]] TArrowStyle ArrowStyle() const { return FArrowStyle; }
+  void SetArrowStyle(TArrowStyle V) { FArrowStyle = V; }
+  [[nodiscard]] TPen& Pen() { return *FPen; }
+  void SetPen(const TPen& V) { FPen->Assign(V); }
+  [[nodiscard]] TBrush& Brush() { return *FBrush; }
+  void SetBrush(const TBrush& V) { FBrush->Assign(V); }
+  [[nodiscard]] TFont& Font() { return *FFont; }
+  void SetFont(const TFont& V) { FFont->Assign(V); }
+  [[nodiscard]] bool ResizeEnable() const { return FResizeEnable; }
+  void SetResizeEnable(bool V) { FResizeEnable = V; }
+  [[nodiscard]] bool RotateEnable() const { return FRotateEnable; }
+  void SetRotateEnable(bool V) { FRotateEnable = V; }
+  [[nodiscard]] int RotateConstraintDegree() const { return FRotateConstraintDegree; }
+  void SetRotateConstraintDegree(int V);
+  [[nodiscard]] TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode V) { FDragMode = V; }
+  [[nodiscard]] bool DragTrace() const { return FDragTrace; }
+  void SetDragTrace(bool V) { FDragTrace = V; }
+  [[nodiscard]] bool LockBound() const { return FLockBound; }
+  void SetLockBound(bool V) { FLockBound = V; }
+  [[nodiscard]] bool MouseEffect() const { return FMouseEffect; }
+  void SetMouseEffect(bool V) { FMouseEffect = V; }
+  [[nodiscard]] bool Snap() const { return FSnap; }
+  void SetSnap(bool V) { FSnap = V; }
+  [[nodiscard]] Byte SnapPixels() const { return FSnapPixels; }
+  void SetSnapPixels(Byte V);
+  [[nodiscard]] bool SnapShape() const { return FSnapShape; }
+  void SetSnapShape(bool V) { FSnapShape = V; }
+  [[nodiscard]] TDrawTool ShapeTool() const { return FShapeTool; }
+  void SetShapeTool(TDrawTool V);
+  [[nodiscard]] bool ReturnToSelecting() const { return FReturnToSelecting; }
+  void SetReturnToSelecting(bool V) { FReturnToSelecting = V; }
+  [[nodiscard]] bool OperateAllLayer() const { return FOperateAllLayer; }
+  void SetOperateAllLayer(bool V);
+  [[nodiscard]] TLinkLineDrawStyle LinkLineDrawStyle() const { return FLinkLineDrawStyle; }
+  void SetLinkLineDrawStyle(TLinkLineDrawStyle V) { FLinkLineDrawStyle = V; }
+  [[nodiscard]] bool LinklineAroundShape() const { return FLinklineAroundShape; }
+  void SetLinklineAroundShape(bool V) { FLinklineAroundShape = V; }
+  [[nodiscard]] bool ShowHotLink() const { return FShowHotLink; }
+  void SetShowHotLink(bool V) { FShowHotLink = V; }
+  [[nodiscard]] bool CrossLine() const { return FCrossLine; }
+  void SetCrossLine(bool V) { FCrossLine = V; }
+  [[nodiscard]] TUserData* UserData() const { return FUserData.get(); }
+  void SetUserData(TUserData* V) { FUserData.reset(V); }
+
+  // The dialog the text tool opens to edit a text's lines (installed by the host).
+  TStringsEditor StringsEditor;
+
+  // ===== events =====
+  TLayerOp OnNewLayer;
+  TLayerOp OnDeleteLayer;
+  TShapeAdded OnShapeAdded;
+  TShapeDeleted OnShapeDeleted;
+  TShapeSelected OnShapeSelected;
+  TChildhapeSelected OnChildShapeSelected;
+  TShapeMouseDraggingSizingRotating OnShapeMouseDragging;
+  TShapeMouseDraggingSizingRotating OnShapeMouseDragged;
+  TShapeMouseDraggingSizingRotating OnShapeMouseResizing;
+  TShapeMouseDraggingSizingRotating OnShapeMouseResized;
+  TShapeMouseDraggingSizingRotating OnShapeMouseResizeFinished;
+  TShapeMouseDraggingSizingRotating OnShapeMouseRotating;
+  TShapeMouseDraggingSizingRotating OnShapeMouseRotated;
+  TWholeDragOperation OnWholeDragged;
+  TShapeCodeDraggingSizing OnShapeCodeDragging;
+  TShapeCodeRotating OnShapeCodeRotating;
+  TEnterLeaveShape OnMouseEnterShape;
+  TEnterLeaveShape OnMouseLeaveShape;
+  TNodeAdded OnNodeAdded;
+  TNodeDeleted OnNodeDeleted;
+  TActionToolToSelecting OnActionToolToSelecting;
+  TNotifyEvent OnPaint;
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  void Paint() override;
+  void Resize() override;
+
+ private:
+  String FVersion = "XP.h.3";
+  int FArrowAngle = 10;
+  Byte FArrowLength = 30;
+  Byte FArrowOffset = 0;
+  TArrowStyle FArrowStyle = TArrowStyle::ANone;
+  std::unique_ptr<TPen> FPen;
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TFont> FFont;
+  bool FResizeEnable = true;
+  bool FRotateEnable = true;
+  int FRotateConstraintDegree = 0;
+  TDragMode FDragMode = TDragMode::dgBoth;
+  bool FDragTrace = true;
+  bool FLockBound = false;
+  bool FMouseEffect = true;
+  bool FSnap = true;
+  Byte FSnapPixels = 4;
+  bool FSnapShape = false;
+  TDrawTool FShapeTool = TDrawTool::SpSelecting;
+  bool FReturnToSelecting = true;
+  bool FOperateAllLayer = true;
+  TLinkLineDrawStyle FLinkLineDrawStyle = TLinkLineDrawStyle::lldsHV;
+  bool FLinklineAroundShape = true;
+  bool FShowHotLink = true;
+  bool FCrossLine = true;
+  bool FHotShow = true;
+  Byte FHotSize = 4;
+  TColor FColorOfHot = clGray;
+  std::unique_ptr<TBitmap> FBkBitmap;
+  TBkBitmapMode FBkBitmapMode = TBkBitmapMode::Center;
+  TColor FColorOfBackGround = clWhite;
+  std::unique_ptr<TGridObject> FGridOperation;
+  Byte FUndoRedoSize = 10;
+  std::unique_ptr<TUserData> FUserData;
+
+  Double FZoom = 1;
+  Double FRatio = 1;
+  TUnits FTheUNIT = TUnits::mm;
+  TXYMode FXYMode = TXYMode::Mode0;
+  TPageStyle FPageStyle = TPageStyle::A4;
+  Cardinal FPageWidth = 210;
+  Cardinal FPageHeight = 297;
+  TPrinterOrientation FPageOrientation = TPrinterOrientation::poPortrait;
+  TLabel* FLabelXY = nullptr;
+  TLabel* FLabelValue = nullptr;
+  String FPageHead;
+  String FPageFoot;
+  TAlignment FPageHeadAlignment = TAlignment::taCenter;
+  TAlignment FPageFootAlignment = TAlignment::taRightJustify;
+  std::unique_ptr<TFont> FPageHeadFont;
+  std::unique_ptr<TFont> FPageFootFont;
+  Byte FPageHeadToTop = 15;
+  Byte FPageFootToBottom = 15;
+  bool FPrintABorder = true;
+  Byte FPrintABordertoLeft = 20;
+  Byte FPrintABordertoTop = 20;
+  Byte FPrintABordertoRight = 20;
+  Byte FPrintABordertoBottom = 20;
+  bool FPrintBackground = false;
+};
+
+}  // namespace cad
