@@ -1,0 +1,343 @@
+#include "Unit1.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "JpegDecoder.h"
+#include "StrsEdit.h"
+#include "platform/QtControlHost.h"
+
+namespace demo {
+
+using namespace cad;
+
+int LampState = 0;
+
+namespace {
+
+constexpr const char* LampName = "RectangleShape";
+
+QFont PixelFont(const char* Family, int PixelHeight, bool Bold = false) {
+  QFont F{QString::fromLatin1(Family)};
+  F.setPixelSize(PixelHeight);
+  F.setBold(Bold);
+  return F;
+}
+
+QPushButton* MakeButton(QWidget* Parent, const char* Caption, int X, int Y, int W, int H) {
+  auto* B = new QPushButton(QString::fromLatin1(Caption), Parent);
+  B->setGeometry(X, Y, W, H);
+  return B;
+}
+
+// The settings both surfaces are stored with (everything else keeps the surface's defaults).
+// The page is applied through its setters in the order a form file applies them: a page that
+// matches no standard size stays custom and leaves the control at its stored pixel size.
+void ApplyStoredSettings(TZiVAD& S, Cardinal PageWidth, Cardinal PageHeight) {
+  S.SetCursor(crCross);
+  S.SetArrowAngle(10);
+  S.SetArrowLength(30);
+  S.SetArrowOffset(0);
+  S.SetArrowStyle(TArrowStyle::ANone);
+  S.SetBkBitmapMode(TBkBitmapMode::Center);
+  S.SetColorOfBackGround(clWhite);
+  S.SetColorOfHot(clGray);
+  S.SetDragMode(TDragMode::dgBoth);
+  S.SetDragTrace(true);
+  S.Font().SetName("MS Sans Serif");
+  S.Font().SetHeight(-11);
+  TGridObject& Grid = S.GridOperation();
+  Grid.SetGridColor(clSilver);
+  Grid.SetGridHeight(20);
+  Grid.SetGridWidth(20);
+  Grid.SetGridPenSize(1);
+  Grid.SetGridShow(false);
+  Grid.SetGridType(TGridType::gLine);
+  S.SetHotShow(false);
+  S.SetLinklineAroundShape(true);
+  S.SetLockBound(false);
+  S.SetMouseEffect(true);
+  S.SetOperateAllLayer(true);
+  S.SetPageFootAlignment(TAlignment::taRightJustify);
+  for (TFont* F : {&S.PageHeadFont(), &S.PageFootFont()}) {
+    F->SetName("MS Sans Serif");
+    F->SetHeight(-11);
+  }
+  S.SetPageHeight(PageHeight);
+  S.SetPageOrientation(TPrinterOrientation::poPortrait);
+  S.SetPageStyle(TPageStyle::CustomerPage);
+  S.SetPageWidth(PageWidth);
+  S.SetZoom(1);
+  S.SetPrintABorder(true);
+  S.SetPrintBackground(false);
+  S.SetRatio(1);
+  S.SetResizeEnable(true);
+  S.SetReturnToSelecting(true);
+  S.SetRotateConstraintDegree(0);
+  S.SetRotateEnable(true);
+  S.SetShapeTool(TDrawTool::SpSelecting);
+  S.SetSnap(true);
+  S.SetTheUNIT(TUnits::mm);
+  S.SetXYMode(TXYMode::Mode0);
+  S.StringsEditor = EditStringsInDialog;
+}
+
+// A surface at its stored place and size, shown by a host widget on Page.
+std::unique_ptr<TZiVAD> PlaceSurface(QWidget* Page, const char* Name, const TRect& Bounds,
+                                     platform::QtControlHost*& Host) {
+  auto S = std::make_unique<TZiVAD>();
+  S->SetName(Name);
+  S->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+  Host = new platform::QtControlHost(*S, Page);
+  Host->setObjectName(QString::fromLatin1(Name));
+  Host->move(Bounds.Left, Bounds.Top);
+  return S;
+}
+
+}  // namespace
+
+TUrlOpener DesktopUrlOpener() {
+  return [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
+}
+
+bool IsWebAddress(const QUrl& Url) {
+  if (!Url.isValid() || Url.isRelative()) return false;
+  const QString Scheme = Url.scheme().toLower();
+  return (Scheme == QLatin1String("http") || Scheme == QLatin1String("https")) && !Url.host().isEmpty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TForm1 - construction
+// ---------------------------------------------------------------------------------------------
+
+TForm1::TForm1(QWidget* Parent) : QWidget(Parent), UrlOpener(DesktopUrlOpener()) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Zentrik Demo (Code controlling)"));
+  setFont(PixelFont("MS Sans Serif", 11));
+  // 538 x 448 is the outer size; the client area holds the page control and the bottom panel.
+  move(380, 259);
+  resize(530, 414);
+
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(0);
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1->setFont(PixelFont("Arial", 12, true));
+  PageControl1->setMinimumSize(0, 0);
+  PageControl1->tabBar()->setExpanding(false);
+  PageControl1->tabBar()->setUsesScrollButtons(false);
+  // Tabs drawn as buttons of 140 x 30 pixels, pages without a frame.
+  PageControl1->setStyleSheet(QStringLiteral(
+      "QTabWidget::pane { border: none; }"
+      "QTabBar::tab { width: 134px; height: 24px; margin: 1px; border: 2px outset #d8d8d8;"
+      " background: palette(button); }"
+      "QTabBar::tab:selected { border-style: inset; background: palette(midlight); }"));
+  Layout->addWidget(PageControl1, 1);
+
+  CreateLampPage();
+  CreateCuvettePage();
+  CreateAboutPage();
+  PageControl1->setCurrentWidget(TabSheet1);
+
+  CreateBottomPanel();
+  Layout->addWidget(Panel2, 0);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  Timer1->stop();
+  // The host widgets refer to the surfaces; they go first.
+  delete ZiVAD1Host;
+  delete ZiVAD2Host;
+}
+
+void TForm1::CreateLampPage() {
+  TabSheet1 = new QWidget;
+  TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+  PageControl1->addTab(TabSheet1, QStringLiteral("Shape as Lamp"));
+
+  ZiVAD1 = PlaceSurface(TabSheet1, "ZiVAD1", Bounds(24, 8, 297, 305), ZiVAD1Host);
+  ApplyStoredSettings(*ZiVAD1, 79, 81);
+
+  OnBtn = MakeButton(TabSheet1, "On", 398, 104, 75, 25);
+  OnBtn->setObjectName(QStringLiteral("OnBtn"));
+  Offbtn = MakeButton(TabSheet1, "Off", 398, 168, 75, 25);
+  Offbtn->setObjectName(QStringLiteral("Offbtn"));
+  BlinkBtn = MakeButton(TabSheet1, "Blink", 398, 240, 75, 25);
+  BlinkBtn->setObjectName(QStringLiteral("BlinkBtn"));
+  connect(OnBtn, &QPushButton::clicked, this, [this] { OnBtnClick(); });
+  connect(Offbtn, &QPushButton::clicked, this, [this] { OffbtnClick(); });
+  connect(BlinkBtn, &QPushButton::clicked, this, [this] { BlinkBtnClick(); });
+}
+
+void TForm1::CreateCuvettePage() {
+  TabSheet2 = new QWidget;
+  TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+  PageControl1->addTab(TabSheet2, QStringLiteral("Cool cuvette"));
+
+  ZiVAD2 = PlaceSurface(TabSheet2, "ZiVAD2", Bounds(56, 24, 280, 280), ZiVAD2Host);
+  ApplyStoredSettings(*ZiVAD2, 74, 74);
+  // The cuvette's shapes may be moved with the mouse but neither resized nor turned.
+  ZiVAD2->SetResizeEnable(false);
+  ZiVAD2->SetRotateEnable(false);
+}
+
+void TForm1::CreateAboutPage() {
+  TabSheet3 = new QWidget;
+  TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+  PageControl1->addTab(TabSheet3, QStringLiteral("About"));
+
+  Label1 = new QLabel(
+      QStringLiteral("This demo shows how to use code to control a shape,you can use timmer to let a shape "
+                     "flash;write code in mouse event to control other shape.Zentrik is powerful "
+                     "component,wish you can like it!"),
+      TabSheet3);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(48, 56, 337, 72);
+  Label1->setFont(PixelFont("Trebuchet MS", 14));
+  Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  Edit1 = new QLineEdit(QString::fromLatin1(WebAddress), TabSheet3);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setGeometry(88, 208, 217, 21);
+  Edit1->setFont(PixelFont("Arial", 16));
+  Edit1->setReadOnly(true);
+  // A flat edit: a plain one-pixel border instead of the sunken frame.
+  Edit1->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(dark); background: palette(base); }"));
+
+  BitBtn1 = MakeButton(TabSheet3, "Go to our website", 336, 208, 121, 25);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn1->setFont(PixelFont("Arial", 12));
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+}
+
+void TForm1::CreateBottomPanel() {
+  Panel2 = new QLabel(QString::fromLatin1(WebDomain) + QStringLiteral("    "), this);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  Panel2->setFixedHeight(53);
+  Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel2->setLineWidth(2);
+  Panel2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Panel2->setFont(PixelFont("Arial Narrow", 20, true));
+  // Trailing blanks take no room in a right-aligned caption; the indent keeps the gap they give.
+  Panel2->setIndent(Panel2->fontMetrics().horizontalAdvance(QStringLiteral("    ")));
+  QPalette Pal = Panel2->palette();
+  Pal.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+  Panel2->setPalette(Pal);
+
+  Image2 = new QLabel(Panel2);
+  Image2->setObjectName(QStringLiteral("Image2"));
+  Image2->setGeometry(3, 3, 287, 47);
+
+  QFile Banner(QString::fromLatin1(BannerResource));
+  if (Banner.open(QIODevice::ReadOnly)) {
+    LoadBanner(Banner.readAll());
+  } else {
+    LoadBanner(QByteArray());
+    FBannerError = QStringLiteral("banner picture %1 is missing from the program").arg(BannerResource);
+    qWarning("%s", qPrintable(FBannerError));
+  }
+}
+
+void TForm1::LoadBanner(const QByteArray& Jpeg) {
+  TJpegResult Decoded = DecodeJpeg(Jpeg);
+  if (!Decoded.Ok()) {
+    FBannerError = Decoded.Error;
+    Image2->clear();
+    qWarning("Banner not shown: %s", qPrintable(FBannerError));
+    return;
+  }
+  FBannerError.clear();
+  // The picture sizes the image control.
+  Image2->setPixmap(QPixmap::fromImage(Decoded.Image));
+  Image2->resize(Decoded.Image.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TForm1 - handlers
+// ---------------------------------------------------------------------------------------------
+
+void TForm1::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  // Each show() of the form, not the window system's own re-exposures.
+  if (!Event->spontaneous()) FormShow();
+}
+
+void TForm1::FormCreate() { LampState = 0; }
+
+void TForm1::FormShow() {
+  // Lamp part: the name look-up keeps a second show from adding a second lamp.
+  if (ZiVAD1->ShapeByName(LampName) == nullptr) {
+    const std::vector<TMyPoint> Points{{90, 111}, {280, 111}, {280, 220}, {90, 220}};
+    ZiVAD1->AddShape(ZiVAD1.get(), TDrawTool::SpRectangle, LampName, Points, 0, "");
+    ZiVAD1->Repaint();
+  }
+  // TODO(cuvette page): the cuvette part (its four shapes, then a repaint of ZiVAD2) follows here.
+  ZiVAD2->Repaint();
+}
+
+void TForm1::SetLamp(bool Lit) {
+  TMyShape* Lamp = ZiVAD1->ShapeByName(LampName);
+  if (Lamp == nullptr) return;
+  if (Lit) {
+    Lamp->Brush().SetColor(clRed);
+    Lamp->Brush().SetStyle(TBrushStyle::bsSolid);
+  } else {
+    // The colour stays in the clear brush, so the outline alone remains.
+    Lamp->Brush().SetStyle(TBrushStyle::bsClear);
+  }
+  ZiVAD1->Repaint();
+  LampState = Lit ? 1 : 0;
+}
+
+void TForm1::OnBtnClick() {
+  Timer1->stop();
+  SetLamp(true);
+}
+
+void TForm1::OffbtnClick() {
+  Timer1->stop();
+  SetLamp(false);
+}
+
+// Blinking starts from the lamp's present state: the first tick inverts it.
+void TForm1::BlinkBtnClick() { Timer1->start(); }
+
+void TForm1::Timer1Timer() { SetLamp(LampState != 1); }
+
+bool TForm1::BitBtn1Click() {
+  const QString Text = Edit1->text().trimmed();
+  const QUrl Url(Text, QUrl::StrictMode);
+  if (!IsWebAddress(Url)) {
+    // Only web addresses go to the desktop's opener: a file path or another scheme could
+    // start a program.
+    auto* Box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                QStringLiteral("\"%1\" is not a web address (http or https) and is not opened.").arg(Text),
+                                QMessageBox::Ok, this);
+    Box->setAttribute(Qt::WA_DeleteOnClose);
+    Box->open();
+    return false;
+  }
+  return UrlOpener && UrlOpener(Url);
+}
+
+}  // namespace demo
