@@ -1,0 +1,90 @@
+#include "OursDrawing.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "Workloads.h"
+#include "cad/cad.h"
+
+namespace bench {
+
+namespace {
+
+platform::TColor ToColor(Rgb C) { return platform::RGB(C.R, C.G, C.B); }
+
+}  // namespace
+
+OursDrawing::OursDrawing() : FSurface(std::make_unique<cad::TZiVAD>()) {
+  FSurface->SetBounds(0, 0, PageWidth, PageHeight);
+  if (FSurface->Width() != PageWidth || FSurface->Height() != PageHeight) {
+    throw std::runtime_error("the surface did not take the page size: " + std::to_string(FSurface->Width()) + " x " +
+                             std::to_string(FSurface->Height()));
+  }
+  // The peer draws no grid; the comparison is about the shapes.
+  FSurface->GridOperation().SetGridShow(false);
+}
+
+OursDrawing::~OursDrawing() = default;
+
+void OursDrawing::Add(const std::vector<BenchItem>& Items) {
+  cad::TZiVAD& S = *FSurface;
+  FIds.reserve(FIds.size() + Items.size());
+  std::vector<cad::TMyPoint> Corners(4);
+  for (const BenchItem& It : Items) {
+    S.Pen().SetColor(ToColor(It.Pen));
+    S.Pen().SetWidth(It.PenWidth);
+    if (It.Filled) {
+      S.Brush().SetStyle(platform::TBrushStyle::bsSolid);
+      S.Brush().SetColor(ToColor(It.Brush));
+    } else {
+      S.Brush().SetStyle(platform::TBrushStyle::bsClear);
+    }
+    // The box's right and bottom edges lie outside, as the canvas draws boxes.
+    const auto X1 = cad::Single(It.X), Y1 = cad::Single(It.Y);
+    const auto X2 = cad::Single(It.X + It.W), Y2 = cad::Single(It.Y + It.H);
+    Corners[0] = {X1, Y1};
+    Corners[1] = {X2, Y1};
+    Corners[2] = {X2, Y2};
+    Corners[3] = {X1, Y2};
+    const cad::TDrawTool Tool =
+        It.Kind == ItemKind::Rectangle ? cad::TDrawTool::SpRectangle : cad::TDrawTool::SpEllipse;
+    const int Id = S.AddShape(&S, Tool, "", Corners, 0, "");
+    if (Id < 0) throw std::runtime_error("AddShape refused a shape");
+    FIds.push_back(Id);
+  }
+  // AddShape leaves the last shape selected; the peer shows no selection.
+  S.ClearSelection();
+}
+
+void OursDrawing::DeleteAll() {
+  for (int Id : FIds) {
+    if (!FSurface->DeleteShape(Id, true)) throw std::runtime_error("DeleteShape refused a shape");
+  }
+  FIds.clear();
+}
+
+void OursDrawing::RepaintAll() { FSurface->Repaint(); }
+
+void OursDrawing::RepaintPart() {
+  FSurface->PaintRect(platform::Rect(PartLeft, PartTop, PartLeft + PartSize, PartTop + PartSize));
+}
+
+// The hit test of hovering and mouse selection: the first shape from the top of the z-order
+// down that is not a group member and contains the point.
+bool OursDrawing::TopmostAt(BenchPoint P) {
+  cad::TZiVAD& S = *FSurface;
+  platform::TCanvas& Canvas = S.Canvas();
+  for (int i = S.ShapeCount() - 1; i >= 0; --i) {
+    cad::TMyShape* Shape = S.ShapeByIndex(i);
+    if (!Shape->IsGrouped() && Shape->ContainsPoint(Canvas, {P.X, P.Y})) return true;
+  }
+  return false;
+}
+
+std::size_t OursDrawing::Count() const { return std::size_t(FSurface->ShapeCount()); }
+
+int OursMemoryChild(int N) { return MemoryChild<OursDrawing>(N); }
+
+void RegisterOurs() { RegisterSide<OursDrawing>("ours"); }
+
+}  // namespace bench

@@ -1,0 +1,39 @@
+// Our side: the surface TZiVAD at the page's size, shapes added through AddShape with the
+// surface's template pen and brush set per shape, painted into its front image (24-bit).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ShapeMix.h"
+
+namespace cad {
+class TZiVAD;
+}
+
+namespace bench {
+
+class OursDrawing {
+ public:
+  OursDrawing();
+  ~OursDrawing();
+  OursDrawing(const OursDrawing&) = delete;
+  OursDrawing& operator=(const OursDrawing&) = delete;
+
+  void Add(const std::vector<BenchItem>& Items);
+  // DeleteShape with journalling, in the order the shapes were added.
+  void DeleteAll();
+  void RepaintAll();
+  void RepaintPart();
+  [[nodiscard]] bool TopmostAt(BenchPoint P);
+  [[nodiscard]] std::size_t Count() const;
+  [[nodiscard]] cad::TZiVAD& Surface() { return *FSurface; }
+
+ private:
+  std::unique_ptr<cad::TZiVAD> FSurface;
+  std::vector<int> FIds;
+};
+
+void RegisterOurs();
+
+}  // namespace bench

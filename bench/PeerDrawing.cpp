@@ -1,0 +1,82 @@
+#include "PeerDrawing.h"
+
+#include <QBrush>
+#include <QCoreApplication>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsRectItem>
+#include <QPainter>
+#include <QPen>
+
+#include "Workloads.h"
+
+namespace bench {
+
+namespace {
+
+QColor ToQColor(Rgb C) { return QColor(C.R, C.G, C.B); }
+
+}  // namespace
+
+PeerDrawing::PeerDrawing()
+    : FScene(0, 0, PageWidth, PageHeight), FImage(PageWidth, PageHeight, QImage::Format_RGB32) {
+  FImage.fill(Qt::white);
+}
+
+PeerDrawing::~PeerDrawing() = default;  // the scene deletes the items it still holds
+
+void PeerDrawing::Add(const std::vector<BenchItem>& Items) {
+  FItems.reserve(FItems.size() + Items.size());
+  for (const BenchItem& It : Items) {
+    QAbstractGraphicsShapeItem* Item = nullptr;
+    const QRectF Box(It.X, It.Y, It.W, It.H);
+    if (It.Kind == ItemKind::Rectangle) {
+      Item = new QGraphicsRectItem(Box);
+    } else {
+      Item = new QGraphicsEllipseItem(Box);
+    }
+    Item->setPen(QPen(ToQColor(It.Pen), It.PenWidth));
+    Item->setBrush(It.Filled ? QBrush(ToQColor(It.Brush)) : QBrush(Qt::NoBrush));
+    FScene.addItem(Item);
+    FItems.push_back(Item);
+  }
+  Settle();
+}
+
+void PeerDrawing::DeleteAll() {
+  for (QGraphicsItem* Item : FItems) {
+    FScene.removeItem(Item);
+    delete Item;
+  }
+  FItems.clear();
+  Settle();
+}
+
+void PeerDrawing::Settle() {
+  QCoreApplication::processEvents();
+  // A query builds whatever the index still has pending.
+  (void)FScene.items(QRectF(0, 0, 1, 1));
+}
+
+void PeerDrawing::RepaintAll() {
+  FImage.fill(Qt::white);
+  QPainter P(&FImage);
+  P.setRenderHint(QPainter::Antialiasing, false);
+  const QRectF Page(0, 0, PageWidth, PageHeight);
+  FScene.render(&P, Page, Page);
+}
+
+void PeerDrawing::RepaintPart() {
+  QPainter P(&FImage);
+  P.setRenderHint(QPainter::Antialiasing, false);
+  const QRect Part(PartLeft, PartTop, PartSize, PartSize);
+  P.fillRect(Part, Qt::white);
+  FScene.render(&P, QRectF(Part), QRectF(Part));  // render clips to the target rectangle
+}
+
+bool PeerDrawing::TopmostAt(BenchPoint P) { return FScene.itemAt(QPointF(P.X, P.Y), QTransform()) != nullptr; }
+
+int PeerMemoryChild(int N) { return MemoryChild<PeerDrawing>(N); }
+
+void RegisterPeer() { RegisterSide<PeerDrawing>("peer"); }
+
+}  // namespace bench

@@ -1,0 +1,45 @@
+// The peer: Qt's Graphics View framework, a QGraphicsScene with its default BSP index holding
+// one QGraphicsRectItem or QGraphicsEllipseItem per shape, rendered into a QImage of the
+// page's size (Format_RGB32, the raster engine's native format), antialiasing off.
+#pragma once
+
+#include <QGraphicsScene>
+#include <QImage>
+
+#include <vector>
+
+#include "ShapeMix.h"
+
+class QGraphicsItem;
+
+namespace bench {
+
+class PeerDrawing {
+ public:
+  PeerDrawing();
+  ~PeerDrawing();
+  PeerDrawing(const PeerDrawing&) = delete;
+  PeerDrawing& operator=(const PeerDrawing&) = delete;
+
+  // Creates and adds one item per shape, then lets the scene finish what adding queued
+  // (the index is built lazily on the next event-loop turn or query; that is part of adding).
+  void Add(const std::vector<BenchItem>& Items);
+  // Removes and deletes every item, in the order they were added.
+  void DeleteAll();
+  void RepaintAll();
+  void RepaintPart();
+  [[nodiscard]] bool TopmostAt(BenchPoint P);
+  [[nodiscard]] std::size_t Count() const { return FItems.size(); }
+  [[nodiscard]] const QImage& Image() const { return FImage; }
+
+ private:
+  void Settle();
+
+  QGraphicsScene FScene;
+  std::vector<QGraphicsItem*> FItems;
+  QImage FImage;
+};
+
+void RegisterPeer();
+
+}  // namespace bench

@@ -1,0 +1,142 @@
+// Reads Google Benchmark's JSON output and prints one Markdown table: for each workload and
+// shape count our result, the peer's result from the same run, and the ratio ours/peer.
+// Benchmarks are named Workload/side/N (the library may append /iterations:k, /real_time).
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Cell {
+  double Value = 0;      // nanoseconds, or bytes per shape for the memory workload
+  bool IsBytes = false;
+  bool FromMedian = false;
+  std::string Error;
+};
+
+struct Row {
+  std::optional<Cell> Ours, Peer;
+};
+
+double ToNanoseconds(double V, const QString& Unit) {
+  if (Unit == "us") return V * 1e3;
+  if (Unit == "ms") return V * 1e6;
+  if (Unit == "s") return V * 1e9;
+  return V;  // "ns"
+}
+
+std::string FormatTime(double Ns) {
+  char Buf[64];
+  if (Ns >= 1e9) std::snprintf(Buf, sizeof Buf, "%.2f s", Ns / 1e9);
+  else if (Ns >= 1e6) std::snprintf(Buf, sizeof Buf, "%.2f ms", Ns / 1e6);
+  else if (Ns >= 1e3) std::snprintf(Buf, sizeof Buf, "%.1f us", Ns / 1e3);
+  else std::snprintf(Buf, sizeof Buf, "%.0f ns", Ns);
+  return Buf;
+}
+
+std::string FormatCell(const std::optional<Cell>& C) {
+  if (!C) return "-";
+  if (!C->Error.empty()) return "error: " + C->Error;
+  if (C->IsBytes) {
+    char Buf[64];
+    std::snprintf(Buf, sizeof Buf, "%.0f B/shape", C->Value);
+    return Buf;
+  }
+  return FormatTime(C->Value);
+}
+
+std::string FormatCount(int N) {
+  const std::string Digits = std::to_string(N);
+  std::string S;
+  for (std::size_t i = 0; i < Digits.size(); ++i) {
+    if (i > 0 && (Digits.size() - i) % 3 == 0) S += ',';
+    S += Digits[i];
+  }
+  return S;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s results.json\n", argv[0]);
+    return 2;
+  }
+  QFile File(QString::fromLocal8Bit(argv[1]));
+  if (!File.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "cannot open %s\n", argv[1]);
+    return 1;
+  }
+  QJsonParseError ParseError{};
+  const QJsonDocument Doc = QJsonDocument::fromJson(File.readAll(), &ParseError);
+  if (Doc.isNull() || !Doc.isObject()) {
+    std::fprintf(stderr, "%s is not benchmark JSON: %s\n", argv[1], qPrintable(ParseError.errorString()));
+    return 1;
+  }
+
+  // Workloads in the order they first appear; rows by shape count.
+  std::vector<std::string> Workloads;
+  std::map<std::string, std::map<int, Row>> Rows;
+  int Skipped = 0;
+  for (const QJsonValue& V : Doc.object().value("benchmarks").toArray()) {
+    const QJsonObject B = V.toObject();
+    const bool Aggregate = B.value("run_type").toString() == "aggregate";
+    if (Aggregate && B.value("aggregate_name").toString() != "median") continue;
+    const QString RunName = B.value("run_name").toString(B.value("name").toString());
+    const QStringList Parts = RunName.split('/');
+    bool CountOk = false;
+    const int N = Parts.size() >= 3 ? Parts[2].toInt(&CountOk) : 0;
+    if (!CountOk || (Parts[1] != "ours" && Parts[1] != "peer")) {
+      ++Skipped;
+      continue;
+    }
+    const std::string Workload = Parts[0].toStdString();
+    if (!Rows.count(Workload)) Workloads.push_back(Workload);
+    Row& R = Rows[Workload][N];
+    std::optional<Cell>& Slot = Parts[1] == "ours" ? R.Ours : R.Peer;
+    if (Slot && Slot->FromMedian && !Aggregate) continue;  // the median of repetitions wins
+
+    Cell C;
+    C.FromMedian = Aggregate;
+    if (B.value("error_occurred").toBool()) {
+      C.Error = B.value("error_message").toString().toStdString();
+    } else if (B.contains("bytes_per_shape")) {
+      C.IsBytes = true;
+      C.Value = B.value("bytes_per_shape").toDouble();
+    } else {
+      C.Value = ToNanoseconds(B.value("real_time").toDouble(), B.value("time_unit").toString());
+    }
+    Slot = C;
+  }
+
+  std::printf("| workload | N | ours | peer (Qt Graphics View) | ours/peer |\n");
+  std::printf("|---|---:|---:|---:|---:|\n");
+  for (const std::string& W : Workloads) {
+    for (const auto& [N, R] : Rows[W]) {
+      std::string Ratio = "-";
+      if (R.Ours && R.Peer && R.Ours->Error.empty() && R.Peer->Error.empty() && R.Peer->Value > 0) {
+        char Buf[32];
+        std::snprintf(Buf, sizeof Buf, "%.2f", R.Ours->Value / R.Peer->Value);
+        Ratio = Buf;
+      }
+      std::printf("| %s | %s | %s | %s | %s |\n", W.c_str(), FormatCount(N).c_str(), FormatCell(R.Ours).c_str(),
+                  FormatCell(R.Peer).c_str(), Ratio.c_str());
+    }
+  }
+  std::printf("\nTimes are wall-clock per operation (median of repetitions when repeated); "
+              "ours/peer above 1 means ours is slower or larger.\n");
+  const QJsonObject Ctx = Doc.object().value("context").toObject();
+  std::printf("Run %s on %s: %d CPUs at %d MHz.\n", qPrintable(Ctx.value("date").toString()),
+              qPrintable(Ctx.value("host_name").toString()), Ctx.value("num_cpus").toInt(),
+              int(Ctx.value("mhz_per_cpu").toDouble()));
+  if (Skipped > 0) std::printf("(%d entries not named Workload/side/N were left out)\n", Skipped);
+  return Workloads.empty() ? 1 : 0;
+}

@@ -1,0 +1,124 @@
+// The workloads, written once for both sides. A side is a class that holds a drawing:
+//   Add(items), DeleteAll(), RepaintAll(), RepaintPart(), TopmostAt(point) -> found?, Count().
+// Building a drawing is outside the timed region except where building is the workload.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Memory.h"
+#include "ShapeMix.h"
+
+namespace bench {
+
+// Fixed iteration counts where one iteration has to build a whole drawing first, so that the
+// whole run stays within minutes; the others let the library pick with a minimum time.
+inline int AddIterations(int N) { return N <= 1000 ? 20 : N <= 10000 ? 5 : 2; }
+inline int DeleteIterations(int N) { return N <= 1000 ? 10 : N <= 10000 ? 2 : 1; }
+
+template <class Side>
+void FullRepaint(benchmark::State& State, int N) {
+  Side D;
+  D.Add(MakeItems(N));
+  D.RepaintAll();  // the first paint may allocate buffers or build an index
+  for (auto _ : State) D.RepaintAll();
+  State.counters["shapes"] = double(D.Count());
+}
+
+template <class Side>
+void PartialRepaint(benchmark::State& State, int N) {
+  Side D;
+  D.Add(MakeItems(N));
+  D.RepaintAll();
+  for (auto _ : State) D.RepaintPart();
+  State.counters["shapes"] = double(D.Count());
+}
+
+template <class Side>
+void AddShapes(benchmark::State& State, int N) {
+  const auto Items = MakeItems(N);
+  std::size_t Count = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto D = std::make_unique<Side>();
+    State.ResumeTiming();
+    D->Add(Items);
+    State.PauseTiming();
+    Count = D->Count();
+    D.reset();
+    State.ResumeTiming();
+  }
+  State.counters["shapes"] = double(Count);
+}
+
+template <class Side>
+void DeleteShapes(benchmark::State& State, int N) {
+  const auto Items = MakeItems(N);
+  std::size_t Left = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto D = std::make_unique<Side>();
+    D->Add(Items);
+    State.ResumeTiming();
+    D->DeleteAll();
+    State.PauseTiming();
+    Left = D->Count();
+    D.reset();
+    State.ResumeTiming();
+  }
+  if (Left != 0) State.SkipWithError("shapes left after deleting all");
+}
+
+template <class Side>
+void HitTest(benchmark::State& State, int N) {
+  Side D;
+  D.Add(MakeItems(N));
+  D.RepaintAll();
+  const auto Points = MakePoints(HitPointCount);
+  int Hits = 0;
+  for (auto _ : State) {
+    Hits = 0;
+    for (const BenchPoint& P : Points) Hits += D.TopmostAt(P) ? 1 : 0;
+    benchmark::DoNotOptimize(Hits);
+  }
+  // How many of the points found a shape: the two sides should be close (they differ only
+  // where one side hits an ellipse by its box and the other by its outline).
+  State.counters["hits"] = double(Hits);
+}
+
+// Builds the drawing in this (child) process and prints what it cost; see Memory.h.
+template <class Side>
+int MemoryChild(int N) {
+  const auto Items = MakeItems(N);
+  Side D;
+  const MemorySample Before = SampleMemory(true);
+  D.Add(Items);
+  const MemorySample After = SampleMemory(false);
+  PrintMemoryReport(Before, After, D.Count());
+  return 0;
+}
+
+template <class Side>
+void RegisterSide(const std::string& SideName) {
+  for (int N : ShapeCounts()) {
+    const std::string Tail = "/" + SideName + "/" + std::to_string(N);
+    benchmark::RegisterBenchmark(("FullRepaint" + Tail).c_str(), FullRepaint<Side>, N)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+    benchmark::RegisterBenchmark(("PartialRepaint" + Tail).c_str(), PartialRepaint<Side>, N)
+        ->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.3);
+    benchmark::RegisterBenchmark(("AddShapes" + Tail).c_str(), AddShapes<Side>, N)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(AddIterations(N));
+    benchmark::RegisterBenchmark(("DeleteShapes" + Tail).c_str(), DeleteShapes<Side>, N)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(DeleteIterations(N));
+    benchmark::RegisterBenchmark(("HitTest" + Tail).c_str(), HitTest<Side>, N)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+  }
+  benchmark::RegisterBenchmark(("PeakMemory/" + SideName + "/" + std::to_string(MemoryShapeCount)).c_str(),
+                               MemoryBenchmark, SideName, MemoryShapeCount)
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
+}  // namespace bench
