@@ -28,6 +28,8 @@ class OursDrawing {
   [[nodiscard]] bool TopmostAt(BenchPoint P);
   [[nodiscard]] std::size_t Count() const;
   [[nodiscard]] cad::TZiVAD& Surface() { return *FSurface; }
+  // The surface keeps no spatial index.
+  [[nodiscard]] double IndexSeconds() const { return 0; }
 
  private:
   std::unique_ptr<cad::TZiVAD> FSurface;

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <chrono>
+
 #include "Workloads.h"
 
 namespace bench {
@@ -53,8 +55,10 @@ void PeerDrawing::DeleteAll() {
 
 void PeerDrawing::Settle() {
   QCoreApplication::processEvents();
-  // A query builds whatever the index still has pending.
+  // The index is brought up to date on a timer or by the next query; a query does it now.
+  const auto Start = std::chrono::steady_clock::now();
   (void)FScene.items(QRectF(0, 0, 1, 1));
+  FIndexSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
 void PeerDrawing::RepaintAll() {

@@ -31,6 +31,8 @@ class PeerDrawing {
   [[nodiscard]] bool TopmostAt(BenchPoint P);
   [[nodiscard]] std::size_t Count() const { return FItems.size(); }
   [[nodiscard]] const QImage& Image() const { return FImage; }
+  // Seconds the last Add or DeleteAll spent bringing the index up to date (part of its time).
+  [[nodiscard]] double IndexSeconds() const { return FIndexSeconds; }
 
  private:
   void Settle();
@@ -38,6 +40,7 @@ class PeerDrawing {
   QGraphicsScene FScene;
   std::vector<QGraphicsItem*> FItems;
   QImage FImage;
+  double FIndexSeconds = 0;
 };
 
 void RegisterPeer();

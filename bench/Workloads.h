@@ -1,5 +1,6 @@
 // The workloads, written once for both sides. A side is a class that holds a drawing:
-//   Add(items), DeleteAll(), RepaintAll(), RepaintPart(), TopmostAt(point) -> found?, Count().
+//   Add(items), DeleteAll(), RepaintAll(), RepaintPart(), TopmostAt(point) -> found?, Count(),
+//   IndexSeconds() (how much of the last Add or DeleteAll went into a spatial index).
 // Building a drawing is outside the timed region except where building is the workload.
 #pragma once
 
@@ -41,6 +42,7 @@ template <class Side>
 void AddShapes(benchmark::State& State, int N) {
   const auto Items = MakeItems(N);
   std::size_t Count = 0;
+  double IndexSeconds = 0;
   for (auto _ : State) {
     State.PauseTiming();
     auto D = std::make_unique<Side>();
@@ -48,10 +50,12 @@ void AddShapes(benchmark::State& State, int N) {
     D->Add(Items);
     State.PauseTiming();
     Count = D->Count();
+    IndexSeconds += D->IndexSeconds();
     D.reset();
     State.ResumeTiming();
   }
   State.counters["shapes"] = double(Count);
+  State.counters["index_ms"] = IndexSeconds * 1e3 / double(State.iterations());
 }
 
 template <class Side>
