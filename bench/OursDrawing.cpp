@@ -69,6 +69,16 @@ void OursDrawing::RepaintPart() {
   FSurface->PaintRect(platform::Rect(PartLeft, PartTop, PartLeft + PartSize, PartTop + PartSize));
 }
 
+double OursDrawing::Ink(int Left, int Top, int Right, int Bottom) const {
+  const platform::TBitmap& Front = FSurface->FrontImage();
+  long Inked = 0;
+  for (int Y = Top; Y < Bottom; ++Y) {
+    const auto* Row = reinterpret_cast<const platform::TRGBTriple*>(Front.ScanLine(Y));
+    for (int X = Left; X < Right; ++X) Inked += (Row[X].R & Row[X].G & Row[X].B) != 0xFF ? 1 : 0;
+  }
+  return double(Inked) / (double(Right - Left) * double(Bottom - Top));
+}
+
 // The hit test of hovering and mouse selection: the first shape from the top of the z-order
 // down that is not a group member and contains the point.
 bool OursDrawing::TopmostAt(BenchPoint P) {

@@ -27,6 +27,8 @@ class OursDrawing {
   void RepaintPart();
   [[nodiscard]] bool TopmostAt(BenchPoint P);
   [[nodiscard]] std::size_t Count() const;
+  // Share of the front image's pixels in the area that are not white.
+  [[nodiscard]] double Ink(int Left, int Top, int Right, int Bottom) const;
   [[nodiscard]] cad::TZiVAD& Surface() { return *FSurface; }
   // The surface keeps no spatial index.
   [[nodiscard]] double IndexSeconds() const { return 0; }

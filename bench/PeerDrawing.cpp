@@ -77,6 +77,15 @@ void PeerDrawing::RepaintPart() {
   FScene.render(&P, QRectF(Part), QRectF(Part));  // render clips to the target rectangle
 }
 
+double PeerDrawing::Ink(int Left, int Top, int Right, int Bottom) const {
+  long Inked = 0;
+  for (int Y = Top; Y < Bottom; ++Y) {
+    const auto* Row = reinterpret_cast<const QRgb*>(FImage.constScanLine(Y));
+    for (int X = Left; X < Right; ++X) Inked += (Row[X] & 0xFFFFFFu) != 0xFFFFFFu ? 1 : 0;
+  }
+  return double(Inked) / (double(Right - Left) * double(Bottom - Top));
+}
+
 bool PeerDrawing::TopmostAt(BenchPoint P) { return FScene.itemAt(QPointF(P.X, P.Y), QTransform()) != nullptr; }
 
 int PeerMemoryChild(int N) { return MemoryChild<PeerDrawing>(N); }

@@ -1,6 +1,7 @@
 // The workloads, written once for both sides. A side is a class that holds a drawing:
 //   Add(items), DeleteAll(), RepaintAll(), RepaintPart(), TopmostAt(point) -> found?, Count(),
-//   IndexSeconds() (how much of the last Add or DeleteAll went into a spatial index).
+//   IndexSeconds() (how much of the last Add or DeleteAll went into a spatial index),
+//   Ink(area) (share of non-white pixels in the picture: both sides must have drawn alike).
 // Building a drawing is outside the timed region except where building is the workload.
 #pragma once
 
@@ -27,6 +28,7 @@ void FullRepaint(benchmark::State& State, int N) {
   D.RepaintAll();  // the first paint may allocate buffers or build an index
   for (auto _ : State) D.RepaintAll();
   State.counters["shapes"] = double(D.Count());
+  State.counters["ink"] = D.Ink(0, 0, PageWidth, PageHeight);
 }
 
 template <class Side>
@@ -36,6 +38,7 @@ void PartialRepaint(benchmark::State& State, int N) {
   D.RepaintAll();
   for (auto _ : State) D.RepaintPart();
   State.counters["shapes"] = double(D.Count());
+  State.counters["ink"] = D.Ink(PartLeft, PartTop, PartLeft + PartSize, PartTop + PartSize);
 }
 
 template <class Side>
