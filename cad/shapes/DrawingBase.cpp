@@ -1,0 +1,313 @@
+// Drawing operations every shape shares: canvas set-up (screen and printer), the geometric pen,
+// fill-and-stroke of closed outlines, handle marks, anchor marks and the info texts.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "cad/Surface.h"
+
+namespace cad {
+
+TColor HotMarkColor = clLime;
+
+// ---------------------------------------------------------------------------------------------
+// Canvas presets
+// ---------------------------------------------------------------------------------------------
+
+void SetMarkCanvas(TCanvas& Canvas) {
+  Canvas.Pen().SetWidth(1);
+  Canvas.Pen().SetColor(clBlack);
+  Canvas.Pen().SetStyle(TPenStyle::psSolid);
+  Canvas.Pen().SetMode(TPenMode::pmCopy);
+  Canvas.Brush().SetColor(HotMarkColor);
+  Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+}
+
+void SetLockedMarkCanvas(TCanvas& Canvas) {
+  SetMarkCanvas(Canvas);
+  Canvas.Brush().SetColor(clGray);
+}
+
+void SetTraceCanvas(TCanvas& Canvas) {
+  Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  Canvas.Pen().SetColor(clWhite);
+  Canvas.Pen().SetStyle(TPenStyle::psDot);
+  Canvas.Pen().SetWidth(1);
+  Canvas.Pen().SetMode(TPenMode::pmXor);
+}
+
+bool IsMonochromePrinter() { return Printer().ColorCount() == 2; }
+
+bool IsPrinterCanvas(const TCanvas& Canvas) { return &Canvas == &Printer().Canvas(); }
+
+namespace {
+
+// The grey a monochrome printer gets for a colour: all three components at their integer mean.
+TColor GreyOf(TColor C) {
+  const TColor Rgb = ColorToRGB(C);
+  const int Mean = (GetRValue(Rgb) + GetGValue(Rgb) + GetBValue(Rgb)) / 3;
+  return RGB(Mean, Mean, Mean);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TMyShape - pen and brush on the canvas
+// ---------------------------------------------------------------------------------------------
+
+void TMyShape::PrepareCanvas(TCanvas& Canvas) {
+  if (!IsPrinterCanvas(Canvas)) {
+    Canvas.Pen().SetColor(FPen->Color());
+    Canvas.Pen().SetStyle(FPen->Style());
+    Canvas.Pen().SetWidth(FPen->Width());
+    Canvas.Pen().SetMode(TPenMode::pmCopy);
+    // Colour before style: setting a colour turns a clear brush solid.
+    Canvas.Brush().SetColor(FBrush->Color());
+    Canvas.Brush().SetStyle(FBrush->Style());
+    return;
+  }
+  Canvas.Brush().SetStyle(FBrush->Style());
+  if (IsMonochromePrinter()) {
+    Canvas.Pen().SetColor(GreyOf(FPen->Color()));
+    Canvas.Brush().SetColor(GreyOf(FBrush->Color()));
+  } else {
+    Canvas.Pen().SetColor(FPen->Color());
+    Canvas.Brush().SetColor(FBrush->Color());
+  }
+  if (FBrush->Style() == TBrushStyle::bsClear) Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  Canvas.Pen().SetStyle(FPen->Style());
+  Canvas.Pen().SetWidth(FPen->Width());
+  Canvas.Pen().SetMode(TPenMode::pmCopy);
+}
+
+void TMyShape::PrepareArrowCanvas(TCanvas& Canvas) {
+  Canvas.Font().Assign(*FFont);
+  Canvas.Pen().SetColor(FPen->Color());
+  Canvas.Pen().SetStyle(FPen->Style());
+  Canvas.Pen().SetWidth(FPen->Width());
+  Canvas.Pen().SetMode(TPenMode::pmCopy);
+  Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  Canvas.Brush().SetColor(FPen->Color());
+}
+
+std::optional<TGeometricPen> TMyShape::SelectGeometricPen(TCanvas& Canvas, TPenStyle Style, int Width,
+                                                          TColor Color, bool& Selected) {
+  Selected = false;
+  if (!IsWindowsNT()) return std::nullopt;
+  // Pen widths grow with the zoom only on paper; on screen they stay as given.
+  if (IsPrinterCanvas(Canvas)) Width = std::max(1, Round(Zoom() * Width));
+  TGeometricPen Pen;
+  Pen.Style = Style;
+  Pen.Width = Width;
+  Pen.Color = Color;
+  Pen.EndCap = TPenEndCap::Square;
+  Pen.Join = TPenJoin::Mitre;
+  auto Old = Canvas.SelectGeometricPen(Pen);
+  Selected = true;
+  return Old;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMyShape - outlines and segments
+// ---------------------------------------------------------------------------------------------
+
+void TMyShape::FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool Fill, int Count) {
+  Count = std::clamp(Count, 0, int(Pts.size()));
+  if (Fill && Count > 0) {
+    const TRegion Rgn = TRegion::Polygon(Pts.data(), Count, TPolyFillMode::WINDING);
+    if (FGradientStyle != TGradientStyle::gsNone) PaintGradientInRegion(Canvas, Rgn);
+    // A clear brush fills nothing, so a gradient painted above stays visible.
+    Canvas.FillRgn(Rgn, *FBrush);
+    Canvas.SelectClipRgn(nullptr);
+  }
+  if (Pts.empty()) return;
+  bool Selected = false;
+  const auto Old = SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
+  Canvas.BeginPath();
+  Canvas.Polygon(Pts);
+  Canvas.EndPath();
+  Canvas.StrokePath();
+  if (Selected) Canvas.RestoreGeometricPen(Old);
+}
+
+void TMyShape::DrawSegment(TCanvas& Canvas, TMyPoint A, TMyPoint B) {
+  Canvas.MoveTo(Round(A.X), Round(A.Y));
+  Canvas.LineTo(Round(B.X), Round(B.Y));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMyShape - handle, info and anchor marks
+// ---------------------------------------------------------------------------------------------
+
+void TMyShape::DrawHotMark(TCanvas& Canvas, TMyPoint P) {
+  if (Surface == nullptr || !Surface->HotShow()) return;
+  const int HotSize = Surface->HotSize();
+  const int S = ParentIndex != -1 ? HotSize / 2 : HotSize;
+  if (FLocked) {
+    SetLockedMarkCanvas(Canvas);
+    Canvas.Rectangle(Round(P.X - S), Round(P.Y - S), Round(P.X + S), Round(P.Y + S));
+    return;
+  }
+  SetMarkCanvas(Canvas);
+  const TMouseOperation Op = Surface->Operation;
+  if (Op == TMouseOperation::moRotating || Op == TMouseOperation::moRotateSelecting) {
+    if (!Surface->RotateEnable()) return;
+    if (ParentIndex == -1) {
+      Canvas.Ellipse(Round(P.X - S), Round(P.Y - S), Round(P.X + S), Round(P.Y + S));
+    } else {
+      const int H = HotSize / 2;
+      Canvas.Rectangle(Round(P.X - H), Round(P.Y - H), Round(P.X + H), Round(P.Y + H));
+    }
+    return;
+  }
+  Canvas.Rectangle(Round(P.X - S), Round(P.Y - S), Round(P.X + S), Round(P.Y + S));
+}
+
+void TMyShape::DrawInfoMark(TCanvas& Canvas, TMyPoint P) {
+  if (dynamic_cast<const TMyText*>(this) != nullptr) return;
+  if (FInfo.empty() && FMultiInfo->Count() == 0) return;
+  const int S = Surface != nullptr ? Surface->HotSize() : 0;
+  Canvas.Polygon({{Round(P.X - S), Round(P.Y)},
+                  {Round(P.X), Round(P.Y - S)},
+                  {Round(P.X + S), Round(P.Y)},
+                  {Round(P.X), Round(P.Y + S)}});
+}
+
+void TMyShape::DrawAnchorMarks(TCanvas& Canvas) {
+  if (Surface == nullptr || !Surface->HotShow() || !Surface->ShowHotLink()) return;
+  for (int i = 0; i < AnchorCount(); ++i) {
+    const TMyPoint P = ZoomedAnchor(i);
+    SetMarkCanvas(Canvas);
+    Canvas.Pen().SetMode(TPenMode::pmCopy);
+    Canvas.Pen().SetColor(clBlue);
+    const int X1 = Round(P.X - 2.5), Y1 = Round(P.Y - 2.5);
+    const int X2 = Round(P.X + 2.5), Y2 = Round(P.Y + 2.5);
+    Canvas.MoveTo(X1, Y1);
+    Canvas.LineTo(X2, Y2);
+    Canvas.MoveTo(X2, Y1);
+    Canvas.LineTo(X1, Y2);
+  }
+}
+
+void TMyShape::DrawAnchorHighlight(TCanvas& Canvas, TMyPoint P) {
+  if (FLocked) return;
+  SetMarkCanvas(Canvas);
+  Canvas.Pen().SetWidth(2);
+  Canvas.Pen().SetColor(clRed);
+  Canvas.Pen().SetMode(TPenMode::pmNotXor);
+  Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  Canvas.Rectangle(Round(P.X - 5), Round(P.Y - 5), Round(P.X + 5), Round(P.Y + 5));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMyShape - texts
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Makes the canvas font the shape font scaled by the zoom (unscaled on paper), turned by Angle.
+void BuildTextFont(TCanvas& Canvas, const TFont& AFont, Double AAngle, Double AZoom, bool ForDrawing,
+                   bool LogUse, int LogHeight, int LogWidth) {
+  TFont& F = Canvas.Font();
+  if (ForDrawing) F.SetColor(AFont.Color());
+  const bool OnPaper = IsPrinterCanvas(Canvas);
+  F.SetSize(OnPaper ? AFont.Size() : Round(AFont.Size() * AZoom));
+  TLogFont LF = F.LogFont();
+  const TFontStyles St = AFont.Style();
+  LF.Italic = St.Contains(TFontStyle::fsItalic);
+  LF.Underline = St.Contains(TFontStyle::fsUnderline);
+  LF.StrikeOut = St.Contains(TFontStyle::fsStrikeOut);
+  LF.Weight = St.Contains(TFontStyle::fsBold) ? 700 : 400;
+  LF.CharSet = AFont.Charset();
+  // Tenths of a degree, negated: screen Y grows downwards.
+  LF.Escapement = Round(-AAngle * 180.0 / std::numbers::pi * 10.0);
+  LF.Orientation = LF.Escapement;
+  if (ForDrawing) LF.Quality = TFontQuality::fqAntialiased;
+  if (LogUse) {
+    LF.Height = OnPaper ? LogHeight : Round(LogHeight * AZoom);
+    LF.Width = OnPaper ? LogWidth : Round(AZoom * LogWidth);
+  }
+  LF.FaceName = AFont.Name();
+  F.SetLogFont(LF);
+}
+
+}  // namespace
+
+void TMyShape::DrawRotatedText(TCanvas& Canvas, int X, int Y, const String& Text, const TFont& AFont,
+                               Double AAngle, Double AZoom) {
+  BuildTextFont(Canvas, AFont, AAngle, AZoom, true, FLogUse, FLogHeight, FLogWidth);
+  Canvas.SetBkMode(TBkMode::TRANSPARENT);
+  Canvas.TextOut(X, Y, Text);
+}
+
+TPoint TMyShape::RotatedTextExtent(TCanvas& Canvas, const String& Text, Double AZoom, Double AAngle,
+                                   const TFont& AFont) {
+  BuildTextFont(Canvas, AFont, AAngle, AZoom, false, FLogUse, FLogHeight, FLogWidth);
+  return Canvas.TextExtent(Text);
+}
+
+void TMyShape::DrawInfoText(TCanvas& Canvas) {
+  if (!FCaptionShow) return;
+  const Double Z = Zoom();
+  if (!FInfo.empty()) {
+    const TPoint E = RotatedTextExtent(Canvas, FInfo, Z, 0, *FFont);
+    const int X = Round(Round(Z * InfoPos.X) - E.X / 2.0);
+    const int Y = Round(Round(Z * InfoPos.Y) - E.Y / 2.0);
+    DrawRotatedText(Canvas, X, Y, FInfo, *FFont, 0, Z);
+    return;
+  }
+  const int N = FMultiInfo->Count();
+  if (N == 0) return;
+  int W = 0, H = 0, LastH = 0;
+  for (int i = 0; i < N; ++i) {
+    const TPoint E = RotatedTextExtent(Canvas, FMultiInfo->Get(i), Z, 0, *FFont);
+    W = std::max(W, E.X);
+    H += E.Y;
+    LastH = E.Y;
+  }
+  const int X0 = Round(Round(Z * InfoPos.X) - W / 2.0);
+  int Y = Round(Round(Z * InfoPos.Y) - H / 2.0);
+  for (int i = 0; i < N; ++i) {
+    const String& Line = FMultiInfo->Get(i);
+    const int LineW = RotatedTextExtent(Canvas, Line, Z, 0, *FFont).X;
+    int X = X0;
+    if (FMultiInfoAlignment == TAlignment::taRightJustify) X = W + X0 - LineW;
+    else if (FMultiInfoAlignment == TAlignment::taCenter) X = X0 + Round((W - LineW) / 2.0);
+    DrawRotatedText(Canvas, X, Y, Line, *FFont, 0, Z);
+    Y += LastH;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMyShape - gradient painting
+// ---------------------------------------------------------------------------------------------
+
+void TMyShape::PaintGradientInRegion(TCanvas& Canvas, const TRegion& Region) {
+  if (!FillBitmap || FillBitmap->Empty() || Points.empty()) return;
+  const Double Z = Zoom();
+  const int W = Round(Z * UnrotatedWidth());
+  const int H = Round(Z * UnrotatedHeight());
+  if (W <= 0 || H <= 0) return;
+  const std::unique_ptr<TBitmap> P = StretchRotateBitmap(*FillBitmap, W, H, -FAngle);
+  if (!P) return;
+  Canvas.SelectClipRgn(&Region);
+  TMyPoint TopLeft = BoundsCorner(0);
+  if (dynamic_cast<const TMyPolygon*>(this) != nullptr) {
+    // The pattern sits on the polygon's own-frame box, turned back with the shape.
+    TMyPoint Lo{1e30f, 1e30f}, Hi{-1e30f, -1e30f};
+    for (const TMyPoint& Q : Points) {
+      const TMyPoint U = RotatePoint(Q, Centre, -FAngle);
+      Lo = {std::min(Lo.X, U.X), std::min(Lo.Y, U.Y)};
+      Hi = {std::max(Hi.X, U.X), std::max(Hi.Y, U.Y)};
+    }
+    const TMyPoint Corners[4] = {Lo, {Hi.X, Lo.Y}, Hi, {Lo.X, Hi.Y}};
+    TopLeft = {1e30f, 1e30f};
+    for (const TMyPoint& K : Corners) {
+      const TMyPoint B = RotatePoint(K, Centre, FAngle);
+      TopLeft = {std::min(TopLeft.X, B.X), std::min(TopLeft.Y, B.Y)};
+    }
+  }
+  Canvas.Draw(Round(TopLeft.X * Z), Round(TopLeft.Y * Z), *P);
+}
+
+}  // namespace cad
