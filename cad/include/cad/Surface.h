@@ -322,6 +322,8 @@ class TZiVAD : public TGraphicControl {
   TColor FColorOfBackGround = clWhite;
   std::unique_ptr<TGridObject> FGridOperation;
   Byte FUndoRedoSize = 10;
+  // Number of the action RecordAction is recording (-1 outside it), for TakeSnapshot.
+  int FRecordingAction = -1;
   std::unique_ptr<TUserData> FUserData;
 
   Double FZoom = 1;

@@ -1,0 +1,174 @@
+// TZiVAD - deleting shapes and layers, and keeping every index relation true across a removal.
+#include <algorithm>
+
+#include "cad/cad.h"
+#include "surface/SurfaceInternal.h"
+
+namespace cad {
+
+namespace {
+
+// The index relations after position B left Shapes: a reference to B itself is dropped (a list
+// entry goes, a single index becomes -1), a reference past B moves down by one.
+void RenumberList(TMyShapeNo& List, std::uint32_t B) {
+  List.erase(std::remove(List.begin(), List.end(), B), List.end());
+  for (std::uint32_t& K : List)
+    if (K > B) --K;
+}
+
+void RenumberIndex(int& Index, int B) {
+  if (Index == B)
+    Index = -1;
+  else if (Index > B)
+    --Index;
+}
+
+void RenumberRelations(TMyShape& T, int B) {
+  RenumberIndex(T.ParentIndex, B);
+  RenumberList(T.Children, std::uint32_t(B));
+  RenumberList(T.LinkLines, std::uint32_t(B));
+  if (auto* L = dynamic_cast<TMyLinkLine*>(&T)) {
+    RenumberIndex(L->StartShapeIndex, B);
+    if (L->StartShapeIndex < 0) L->StartAnchor = -1;
+    RenumberIndex(L->EndShapeIndex, B);
+    if (L->EndShapeIndex < 0) L->EndAnchor = -1;
+  }
+}
+
+}  // namespace
+
+// =============================================================================================
+// TZiVAD - deleting a shape
+// =============================================================================================
+
+bool TZiVAD::DeleteShape(int AShapeId, bool AJournal) {
+  const int I = IndexOfShapeId(AShapeId);
+  if (I < 0) return false;
+  TMyShape* S = Shapes[size_t(I)].get();
+  if (S->Locked()) return false;
+
+  if (OnShapeDeleted) OnShapeDeleted(S);
+  // The handler may have deleted the shape already.
+  S = ShapeByIndex(IndexOfShapeId(AShapeId));
+  if (!S) return false;
+  if (AJournal) RecordAction(TArrMyShape{S}, ACT_DELETE);
+
+  // Members before their group; a locked member stays, but its own members are still walked.
+  std::vector<int> Ids;
+  detail::WalkShapeTree(*this, S, nullptr, [&](TMyShape* T) {
+    if (T->Locked() && T != S) return;
+    DetachLinks(T->ShapeIndex);
+    Ids.push_back(T->ShapeId);
+  });
+  for (int Id : Ids) {
+    const int K = IndexOfShapeId(Id);
+    if (K >= 0) RemoveShapeAt(K);
+  }
+
+  ClearSelection();
+  detail::ReleaseActiveShape(*this);
+  SelectedChild = nullptr;
+  return true;
+}
+
+void TZiVAD::DetachLinks(int Index) {
+  TMyShape* S = ShapeByIndex(Index);
+  if (!S) return;
+  const TMyShapeNo Lines = S->LinkLines;
+  for (std::uint32_t K : Lines) {
+    auto* L = dynamic_cast<TMyLinkLine*>(ShapeByIndex(int(K)));
+    if (!L) continue;
+    if (L->EndShapeIndex == Index) {
+      L->EndShapeIndex = -1;
+      L->EndAnchor = -1;
+    }
+    if (L->StartShapeIndex == Index) {
+      L->StartShapeIndex = -1;
+      L->StartAnchor = -1;
+    }
+  }
+  if (auto* L = dynamic_cast<TMyLinkLine*>(S)) {
+    if (TMyShape* E = ShapeByIndex(L->EndShapeIndex)) E->RemoveLinkLine(Index);
+    if (TMyShape* B = ShapeByIndex(L->StartShapeIndex)) B->RemoveLinkLine(Index);
+  }
+}
+
+void TZiVAD::RemoveShapeAt(int B) {
+  if (B < 0 || B >= ShapeCount()) return;
+  TMyShape* Gone = Shapes[size_t(B)].get();
+
+  for (auto& T : Shapes)
+    if (T.get() != Gone) RenumberRelations(*T, B);
+
+  // Nothing the surface keeps may point at the freed shape.
+  Selection.erase(std::remove(Selection.begin(), Selection.end(), Gone), Selection.end());
+  if (ActiveShape == Gone) ActiveShape = nullptr;
+  if (SelectedChild == Gone) SelectedChild = nullptr;
+  if (ClickThroughShape == Gone) ClickThroughShape = nullptr;
+  if (LitAnchorShape == Gone) {
+    LitAnchorShape = nullptr;
+    LitAnchorIndex = -1;
+  }
+  RenumberIndex(LinkTargetIndex, B);
+  if (LinkTargetIndex < 0) LinkTargetAnchor = -1;
+  RenumberList(PaintList, std::uint32_t(B));
+
+  std::unique_ptr<TMyShape> Owned = std::move(Shapes[size_t(B)]);
+  Shapes.erase(Shapes.begin() + B);
+  for (int K = B; K < ShapeCount(); ++K) Shapes[size_t(K)]->ShapeIndex = K;
+  Owned.reset();
+
+  // The snapshots name live shapes by index too.
+  for (TSavedShape& R : Journal)
+    if (R.Snapshot) RenumberRelations(*R.Snapshot, B);
+}
+
+// =============================================================================================
+// TZiVAD - deleting layers
+// =============================================================================================
+
+bool TZiVAD::DeleteLayer(int LayerId) {
+  ClearSelection();
+  detail::ReleaseActiveShape(*this);
+
+  // Looked up by the whole id: a layer numbered 300 is not layer 44.
+  const auto Found = std::find_if(Layers.begin(), Layers.end(), [LayerId](const LayerRec& L) { return L.Id == LayerId; });
+  if (Found == Layers.end()) return false;
+
+  std::vector<int> Ids;
+  for (const auto& S : Shapes)
+    if (S->LayerId == LayerId && S->ParentIndex == -1) Ids.push_back(S->ShapeId);
+  for (int Id : Ids)
+    if (TMyShape* S = ShapeByIndex(IndexOfShapeId(Id))) S->SetLocked(false);
+
+  bool Result = true;
+  for (int Id : Ids) Result = DeleteShape(Id, true);
+
+  if (Result) {
+    // Handlers ran meanwhile: find the record again.
+    const auto It = std::find_if(Layers.begin(), Layers.end(), [LayerId](const LayerRec& L) { return L.Id == LayerId; });
+    if (It != Layers.end()) {
+      const LayerRec Removed = *It;
+      Layers.erase(It);
+      if (OnDeleteLayer) OnDeleteLayer(Removed.Id, Removed.Name, Removed.Visible);
+      CurrentLayerId = Layers.empty() ? -1 : Layers.front().Id;
+    }
+  }
+  Invalidate();
+  return Result;
+}
+
+bool TZiVAD::DeleteAllLayers() {
+  std::vector<int> Ids;
+  for (const auto& L : Layers) Ids.push_back(L.Id);
+  bool Result = true;
+  for (int Id : Ids) Result = DeleteLayer(Id);
+  // Counters start again only when no layer is left, so that no two layers ever share an id.
+  if (Result && Layers.empty()) {
+    CurrentLayerId = -1;
+    NextLayerId = 0;
+  }
+  return Result;
+}
+
+}  // namespace cad

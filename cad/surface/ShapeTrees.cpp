@@ -1,0 +1,56 @@
+// TZiVAD - operations on a shape with all its members: rotation, mirroring, and connectors
+// following the shapes they are attached to.
+#include "cad/cad.h"
+#include "surface/SurfaceInternal.h"
+
+namespace cad {
+
+void TZiVAD::RotateShapeTree(TMyShape* AShape, TMyPoint C, Double AAngle) {
+  // A locked shape keeps still; its members each decide for themselves.
+  detail::WalkShapeTree(*this, AShape, [&](TMyShape* S) {
+    if (!S->Locked()) S->RotateAround(C, AAngle);
+  }, nullptr);
+}
+
+void TZiVAD::FlipShapeHorizontal(TMyShape* AShape) {
+  if (!AShape || dynamic_cast<TMyLinkLine*>(AShape)) return;
+  RecordAction(TArrMyShape{AShape}, ACT_CHANGE);
+  // Members first, the shape itself last.
+  detail::WalkShapeTree(*this, AShape, nullptr, [&](TMyShape* S) {
+    if (S->Locked()) return;
+    S->FlipHorizontal();
+    UpdateLinkLines(S);
+  });
+}
+
+void TZiVAD::FlipShapeVertical(TMyShape* AShape) {
+  if (!AShape || dynamic_cast<TMyLinkLine*>(AShape)) return;
+  RecordAction(TArrMyShape{AShape}, ACT_CHANGE);
+  detail::WalkShapeTree(*this, AShape, nullptr, [&](TMyShape* S) {
+    if (S->Locked()) return;
+    S->FlipVertical();
+    UpdateLinkLines(S);
+  });
+}
+
+void TZiVAD::UpdateLinkLines(TMyShape* AShape) {
+  // Members' connectors first (the walk visits them before the shape's own).
+  detail::WalkShapeTree(*this, AShape, nullptr, [&](TMyShape* S) {
+    const TMyShapeNo Lines = S->LinkLines;
+    for (std::uint32_t K : Lines) {
+      auto* L = dynamic_cast<TMyLinkLine*>(ShapeByIndex(int(K)));
+      if (!L || L->Points.empty()) continue;
+      // Each attached end goes to the device position of its anchor.
+      const TMyShape* Start = ShapeByIndex(L->StartShapeIndex);
+      if (Start && L->StartAnchor >= 0 && L->StartAnchor < Start->AnchorCount())
+        L->SetZoomedPoint(0, Start->ToZoomed(Start->Anchors[size_t(L->StartAnchor)]));
+      const TMyShape* End = ShapeByIndex(L->EndShapeIndex);
+      if (End && L->EndAnchor >= 0 && L->EndAnchor < End->AnchorCount())
+        L->SetZoomedPoint(L->PointCount() - 1, End->ToZoomed(End->Anchors[size_t(L->EndAnchor)]));
+      // TODO(connector issue): re-route the connector between its ends (whole route when it
+      // routes itself, only the part next to the moved shape when the user reshaped it).
+    }
+  });
+}
+
+}  // namespace cad

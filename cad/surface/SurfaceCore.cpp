@@ -1,0 +1,504 @@
+// TZiVAD: construction, defaults, layers, the shape store, look-ups, the selection list and the
+// simple setters.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "cad/cad.h"
+#include "surface/SurfaceInternal.h"
+
+namespace cad {
+
+// =============================================================================================
+// TUserData
+// =============================================================================================
+
+bool TUserData::AddItem(const String& Key, const String& Value) {
+  for (const auto& Item : Items)
+    if (Item.Key == Key) return false;
+  Items.push_back({Key, Value});
+  return true;
+}
+
+void TUserData::CopyFrom(const TUserData& Source) {
+  if (&Source == this) return;
+  Items = Source.Items;
+}
+
+// =============================================================================================
+// Internal helpers
+// =============================================================================================
+
+namespace detail {
+
+bool IsStored(const TZiVAD& Surface, const TMyShape* S) {
+  if (!S) return false;
+  const int I = S->ShapeIndex;
+  if (I >= 0 && I < Surface.ShapeCount() && Surface.Shapes[size_t(I)].get() == S) return true;
+  return std::any_of(Surface.Shapes.begin(), Surface.Shapes.end(),
+                     [S](const std::unique_ptr<TMyShape>& P) { return P.get() == S; });
+}
+
+void ReleaseActiveShape(TZiVAD& Surface) {
+  TMyShape* S = Surface.ActiveShape;
+  Surface.ActiveShape = nullptr;
+  if (!S || IsStored(Surface, S)) return;
+  if (auto* L = dynamic_cast<TMyLinkLine*>(S)) {
+    // A connector being drawn has entered its (future) index in the shapes its ends touch. Only
+    // an index past the stored shapes can be its own; a lower one names a stored connector.
+    if (L->ShapeIndex >= Surface.ShapeCount()) {
+      for (int End : {L->StartShapeIndex, L->EndShapeIndex})
+        if (TMyShape* T = Surface.ShapeByIndex(End)) T->RemoveLinkLine(L->ShapeIndex);
+    }
+  }
+  if (Surface.SelectedChild == S) Surface.SelectedChild = nullptr;
+  if (Surface.ClickThroughShape == S) Surface.ClickThroughShape = nullptr;
+  if (Surface.LitAnchorShape == S) {
+    Surface.LitAnchorShape = nullptr;
+    Surface.LitAnchorIndex = -1;
+  }
+  delete S;
+}
+
+void WalkShapeTree(TZiVAD& Surface, TMyShape* S, const std::function<void(TMyShape*)>& Pre,
+                   const std::function<void(TMyShape*)>& Post) {
+  if (!S) return;
+  std::vector<const TMyShape*> Seen;
+  std::function<void(TMyShape*)> Visit = [&](TMyShape* T) {
+    if (std::find(Seen.begin(), Seen.end(), T) != Seen.end()) return;
+    Seen.push_back(T);
+    if (Pre) Pre(T);
+    // The list is copied: a visitor may change the members' relations.
+    const TMyShapeNo Members = T->Children;
+    for (std::uint32_t K : Members)
+      if (TMyShape* M = Surface.ShapeByIndex(int(K))) Visit(M);
+    if (Post) Post(T);
+  };
+  Visit(S);
+}
+
+}  // namespace detail
+
+// =============================================================================================
+// TZiVAD - construction and destruction
+// =============================================================================================
+
+TZiVAD::TZiVAD() {
+  // 1. The owned objects, with the platform's defaults.
+  FGridOperation = std::make_unique<TGridObject>();
+  BackBitmap = std::make_unique<TBitmap>();
+  FBkBitmap = std::make_unique<TBitmap>();
+  FPageHeadFont = std::make_unique<TFont>();
+  FPageFootFont = std::make_unique<TFont>();
+  FFont = std::make_unique<TFont>();
+  FPen = std::make_unique<TPen>();
+  FBrush = std::make_unique<TBrush>();
+  FUserData = std::make_unique<TUserData>();
+
+  // 2. Versions.
+  FVersion = "XP.h.3";
+  FormatVersion = "XP.h";
+
+  // 3. The surface paints all of itself and does its own mouse work: no capture, no click events.
+  SetControlStyle(TControlStyle{TControlStyleItem::csOpaque, TControlStyleItem::csReplicatable});
+  SetCursor(crCross);
+
+  // 4. Page A4; the control keeps its size until the page setters are used.
+  FPageStyle = TPageStyle::A4;
+  FPageWidth = 210;
+  FPageHeight = 297;
+
+  // 5. The first layer, before any handler can be attached.
+  AddLayer("Layer0", true);
+
+  // 6. Selecting mode without a repaint.
+  FShapeTool = TDrawTool::SpSelecting;
+  Operation = TMouseOperation::moSelecting;
+  ResumeOperation = TMouseOperation::moSelecting;
+  NextShapeId = 0;
+  ActiveShape = nullptr;
+}
+
+TZiVAD::~TZiVAD() {
+  // Shapes go first and quietly; nothing may keep pointing at them.
+  Selection.clear();
+  detail::ReleaseActiveShape(*this);
+  SelectedChild = nullptr;
+  ClickThroughShape = nullptr;
+  LitAnchorShape = nullptr;
+  LitAnchorIndex = -1;
+  Shapes.clear();
+  PaintList.clear();
+
+  ClearJournal();
+  FUndoRedoSize = 0;
+
+  // No shapes are left, so this only removes the records and tells the host about each.
+  DeleteAllLayers();
+
+  // The labels outlive us: they must not notify a surface that is gone.
+  if (FLabelXY) FLabelXY->RemoveFreeNotification(this);
+  if (FLabelValue && FLabelValue != FLabelXY) FLabelValue->RemoveFreeNotification(this);
+  FLabelXY = nullptr;
+  FLabelValue = nullptr;
+
+  BackBitmap.reset();
+  FBkBitmap.reset();
+  FPen.reset();
+  FBrush.reset();
+  FFont.reset();
+  FPageHeadFont.reset();
+  FPageFootFont.reset();
+  FGridOperation.reset();
+  FUserData.reset();
+}
+
+void TZiVAD::Notification(TComponent* AComponent, TOperation AOperation) {
+  TGraphicControl::Notification(AComponent, AOperation);
+  if (AOperation != TOperation::opRemove || !AComponent) return;
+  if (AComponent == FLabelXY) FLabelXY = nullptr;
+  if (AComponent == FLabelValue) FLabelValue = nullptr;
+}
+
+// =============================================================================================
+// TZiVAD - layers
+// =============================================================================================
+
+int TZiVAD::AddLayer(const String& Name, bool Visible) {
+  for (const auto& L : Layers)
+    if (L.Name == Name) return -1;
+  // The layer count is a byte: a 256th layer would read as none at all.
+  if (Layers.size() >= 255) return -1;
+  const int Id = NextLayerId;
+  Layers.push_back(LayerRec{Name, Id, Visible});
+  CurrentLayerId = Id;
+  if (OnNewLayer) OnNewLayer(Id, Name, Visible);
+  NextLayerId = Id + 1;
+  return Id;
+}
+
+Byte TZiVAD::LayerCount() const { return Byte(Layers.size()); }
+
+int TZiVAD::IndexOfLayer(Byte LayerId) const {
+  for (int I = int(Layers.size()) - 1; I >= 0; --I)
+    if (Layers[size_t(I)].Id == int(LayerId)) return I;
+  return -1;
+}
+
+bool TZiVAD::IsLayerVisible(int LayerId) const {
+  for (const auto& L : Layers)
+    if (L.Id == LayerId) return L.Visible;
+  return false;
+}
+
+// =============================================================================================
+// TZiVAD - shape store
+// =============================================================================================
+
+bool TZiVAD::StoreShape(TMyShape* AShape) {
+  if (!AShape) return false;
+  // Already ours: storing it again would give it two owners.
+  if (detail::IsStored(*this, AShape)) return true;
+  if (LayerCount() == 0) {
+    // The caller reports the failure; the host program keeps running.
+    Application().MessageBox("Error!There is no Layer!", "Error");
+    return false;
+  }
+  AShape->ShapeIndex = ShapeCount();
+  Shapes.emplace_back(AShape);
+  AShape->LayerId = CurrentLayerId;
+  ++NextShapeId;
+  return true;
+}
+
+namespace {
+
+// The class AddShape makes for a tool, or none when the point count does not fit it.
+bool AddShapeCountFits(TDrawTool Tool, size_t N) {
+  switch (Tool) {
+    case TDrawTool::SpLine:
+    case TDrawTool::SpRuleLine: return N == 2;
+    case TDrawTool::SpPolyLine:
+    case TDrawTool::SpPolygon: return N >= 2;
+    case TDrawTool::SpRectangle:
+    case TDrawTool::SpEllipse:
+    case TDrawTool::SpText: return N == 4;
+    case TDrawTool::SpPolyBezier: return N % 3 == 1;
+    case TDrawTool::SpElliArc: return N == 3;
+    case TDrawTool::SpLineLinkLine: return N >= 1;
+    default: return false;
+  }
+}
+
+std::unique_ptr<TMyShape> ConstructForTool(TDrawTool Tool, TZiVAD* ACAD) {
+  switch (Tool) {
+    case TDrawTool::SpLinkLine: return std::make_unique<TMyLinkLine>(ACAD);
+    case TDrawTool::SpLine: return std::make_unique<TMyLine>(ACAD);
+    case TDrawTool::SpRuleLine: return std::make_unique<TMyRuleLine>(ACAD);
+    case TDrawTool::SpPolyLine: return std::make_unique<TMyPolyLine>(ACAD);
+    case TDrawTool::SpRectangle: return std::make_unique<TMyRectangle>(ACAD);
+    case TDrawTool::SpLinkPoint: return std::make_unique<TMyLinkPoint>(ACAD);
+    case TDrawTool::SpLineLinkLine: return std::make_unique<TMyLineLinkLine>(ACAD);
+    case TDrawTool::SpEllipse: return std::make_unique<TMyEllipse>(ACAD);
+    case TDrawTool::SpText: return std::make_unique<TMyText>(ACAD);
+    case TDrawTool::SpImage: return std::make_unique<TMyImage>(ACAD);
+    case TDrawTool::SpPolygon: return std::make_unique<TMyPolygon>(ACAD);
+    case TDrawTool::SpPolyBezier: return std::make_unique<TMyPolyBezier>(ACAD);
+    case TDrawTool::SpElliArc: return std::make_unique<TMyElliArc>(ACAD);
+    default: return nullptr;
+  }
+}
+
+bool IsCreationTool(TDrawTool Tool) {
+  return Tool == TDrawTool::SpLinkLine ||
+         (int(Tool) >= int(TDrawTool::SpLine) && int(Tool) <= int(TDrawTool::SpElliArc));
+}
+
+}  // namespace
+
+int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
+                     const std::vector<TMyPoint>& APoints, Extended AAngle, const String& AText) {
+  if (!ACAD) ACAD = this;
+  if (!AddShapeCountFits(ATool, APoints.size())) return -1;
+  // A NaN or infinite number from the host would poison every later bound, hit test and paint.
+  if (!std::isfinite(AAngle)) return -1;
+  for (const TMyPoint& P : APoints)
+    if (!std::isfinite(P.X) || !std::isfinite(P.Y)) return -1;
+
+  // Device points in the user's corner system -> top-left device points.
+  TArrMyPoint Pts = APoints;
+  const Single W = Single(Width());
+  const Single H = Single(Height());
+  for (TMyPoint& P : Pts) {
+    switch (XYMode()) {
+      case TXYMode::Mode0: break;
+      case TXYMode::Mode1: P.Y = H - P.Y; break;
+      case TXYMode::Mode2: P.X = W - P.X; P.Y = H - P.Y; break;
+      case TXYMode::Mode3: P.X = W - P.X; break;
+    }
+  }
+
+  TDrawTool Tool = ATool;
+  std::unique_ptr<TMyShape> Made;
+  if (ATool == TDrawTool::SpElliArc) {
+    // Three points that do not span an ellipse quarter make a straight line instead.
+    const TMyPoint P0 = Pts[0], P1 = Pts[1], P2 = Pts[2];
+    if (std::fabs(P0.Y - P1.Y) == std::fabs(P1.Y - P2.Y) || std::fabs(P0.X - P1.X) == std::fabs(P1.X - P2.X)) {
+      Pts = {P0, P2};
+      Made = std::make_unique<TMyLine>(ACAD);
+    }
+  }
+  if (!Made) Made = ConstructForTool(Tool, ACAD);
+  if (!Made) return -1;
+
+  // A half-drawn shape that the field owned is given up for the new one.
+  detail::ReleaseActiveShape(*this);
+  ActiveShape = Made.get();
+  try {
+    TMyShape& S = *Made;
+    if (ATool == TDrawTool::SpText) S.SetInfo(AText);
+    const Double Z = ACAD->Zoom();
+    for (const TMyPoint& P : Pts) S.Points.push_back(TMyPoint{Single(P.X / Z), Single(P.Y / Z)});
+    S.Anchors.clear();
+    if (ATool == TDrawTool::SpPolygon) S.Points.push_back(S.Points.front());
+    if (ATool == TDrawTool::SpLineLinkLine) S.AddPoint(RoundPoint(Pts.front()));
+    S.SetName(AName);
+    S.ShapeId = NextShapeId;
+    S.ShapeIndex = ShapeCount();
+    S.SetAngle(Single(AAngle));
+    S.Centre = S.BoundsCorner(4);
+    S.InfoPos = TMyPoint{S.Centre.X, S.BoundsCorner(2).Y + 10};
+  } catch (...) {
+    // The half-built shape is freed by Made; the field must not keep pointing at it.
+    ActiveShape = nullptr;
+    throw;
+  }
+
+  TMyShape* Stored = Made.get();
+  if (!StoreShape(Stored)) {
+    ActiveShape = nullptr;
+    return -1;
+  }
+  Made.release();
+  const int StoredId = Stored->ShapeId;
+
+  if (OnShapeAdded) OnShapeAdded(ActiveShape, ShapeCount());
+
+  // A handler may have replaced the shape, or deleted it (which clears ActiveShape).
+  TMyShape* Target = ActiveShape;
+  if (Target) RecordAction(TArrMyShape{Target}, ACT_ADD);
+  const int Result = Target ? Target->ShapeId : StoredId;
+  ClearSelection();
+  if (ActiveShape) SelectShape(ActiveShape);
+  Invalidate();
+  return Result;
+}
+
+std::unique_ptr<TMyShape> TZiVAD::CreateShapeForTool(TDrawTool ATool) {
+  // A new connector takes the surface's LinkLineDrawStyle in its constructor.
+  return ConstructForTool(ATool, this);
+}
+
+std::unique_ptr<TMyShape> TZiVAD::CreateShapeByClassName(const String& AClassName, TZiVAD* ACAD) {
+  TZiVAD* S = ACAD ? ACAD : this;
+  if (AClassName == "TMyRectangle") return std::make_unique<TMyRectangle>(S);
+  if (AClassName == "TMyLinkPoint") return std::make_unique<TMyLinkPoint>(S);
+  if (AClassName == "TMyLineLinkLine") return std::make_unique<TMyLineLinkLine>(S);
+  if (AClassName == "TMyEllipse") return std::make_unique<TMyEllipse>(S);
+  if (AClassName == "TMyLine") return std::make_unique<TMyLine>(S);
+  if (AClassName == "TMyRuleLine") return std::make_unique<TMyRuleLine>(S);
+  if (AClassName == "TMyPolyLine") return std::make_unique<TMyPolyLine>(S);
+  if (AClassName == "TMyPolygon") return std::make_unique<TMyPolygon>(S);
+  if (AClassName == "TMyPolyBezier") return std::make_unique<TMyPolyBezier>(S);
+  if (AClassName == "TMyText") return std::make_unique<TMyText>(S);
+  if (AClassName == "TMyImage") return std::make_unique<TMyImage>(S);
+  if (AClassName == "TMyElliArc") return std::make_unique<TMyElliArc>(S);
+  if (AClassName == "TMyLinkLine") return std::make_unique<TMyLinkLine>(S);
+  if (AClassName == "TMyCombine") return std::make_unique<TMyCombine>(S);
+  if (AClassName == "TMyGroup") return std::make_unique<TMyGroup>(S);
+  return nullptr;
+}
+
+// =============================================================================================
+// TZiVAD - look-ups and bounds
+// =============================================================================================
+
+TMyShape* TZiVAD::ShapeByIndex(int Index) const {
+  if (Index < 0 || Index >= ShapeCount()) return nullptr;
+  return Shapes[size_t(Index)].get();
+}
+
+TMyShape* TZiVAD::ShapeByName(const String& AName) const {
+  for (const auto& S : Shapes)
+    if (S->Name() == AName) return S.get();
+  return nullptr;
+}
+
+int TZiVAD::IndexOfShapeId(int AShapeId) const {
+  for (const auto& S : Shapes)
+    if (S->ShapeId == AShapeId) return S->ShapeIndex;
+  return -1;
+}
+
+TMyShape* TZiVAD::TopLevelShape(TMyShape* AShape) const {
+  // Bounded by the shape count, so a parent chain that loops cannot hang the caller.
+  TMyShape* S = AShape;
+  for (int Steps = 0; S && S->ParentIndex >= 0 && Steps <= ShapeCount(); ++Steps) {
+    TMyShape* P = ShapeByIndex(S->ParentIndex);
+    if (!P) break;
+    S = P;
+  }
+  return S;
+}
+
+TMyRect TZiVAD::ShapesBounds(const TArrMyShape& AShapes) const {
+  TMyRect R;
+  bool Any = false;
+  for (const TMyShape* S : AShapes) {
+    if (!S) continue;
+    for (const TMyPoint& P : S->Points) {
+      if (!Any) {
+        R = TMyRect{P.X, P.Y, P.X, P.Y};
+        Any = true;
+        continue;
+      }
+      R.Left = std::min(R.Left, P.X);
+      R.Top = std::min(R.Top, P.Y);
+      R.Right = std::max(R.Right, P.X);
+      R.Bottom = std::max(R.Bottom, P.Y);
+    }
+  }
+  return R;
+}
+
+TMyRect TZiVAD::ShapesDeviceBounds(const TArrMyShape& AShapes) const {
+  TMyRect R = ShapesBounds(AShapes);
+  const Double Z = Zoom();
+  return TMyRect{Single(R.Left * Z), Single(R.Top * Z), Single(R.Right * Z), Single(R.Bottom * Z)};
+}
+
+void TZiVAD::LockShapeTree(TMyShape* AShape, bool Value) {
+  // Members first, then the shape itself (post-order).
+  detail::WalkShapeTree(*this, AShape, nullptr, [Value](TMyShape* S) { S->SetLockedState(Value); });
+}
+
+// =============================================================================================
+// TZiVAD - selection list
+// =============================================================================================
+
+void TZiVAD::SelectShape(TMyShape* AShape) {
+  if (!AShape) return;
+  TMyShape* S = AShape->ParentIndex >= 0 ? TopLevelShape(AShape) : AShape;
+  if (std::find(Selection.begin(), Selection.end(), S) != Selection.end()) return;
+  Selection.push_back(S);
+}
+
+void TZiVAD::UnselectShape(TMyShape* AShape) {
+  auto It = std::find(Selection.begin(), Selection.end(), AShape);
+  if (It == Selection.end()) return;
+  if (ActiveShape == AShape) ActiveShape = nullptr;
+  if (SelectedChild == AShape) SelectedChild = nullptr;
+  Selection.erase(It);
+}
+
+void TZiVAD::ClearSelection() {
+  while (!Selection.empty()) UnselectShape(Selection.front());
+}
+
+int TZiVAD::IndexOfSelected(TMyShape* AShape) const {
+  for (int I = int(Selection.size()) - 1; I >= 0; --I)
+    if (Selection[size_t(I)] == AShape) return I;
+  return -1;
+}
+
+// =============================================================================================
+// TZiVAD - simple setters
+// =============================================================================================
+
+void TZiVAD::SetArrowAngle(int V) {
+  if (V >= 0 && V <= 359) FArrowAngle = V;
+}
+
+void TZiVAD::SetArrowLength(Byte V) {
+  if (V >= 10 && V <= 80) FArrowLength = V;
+}
+
+void TZiVAD::SetRotateConstraintDegree(int V) {
+  if (V >= 0) FRotateConstraintDegree = V;
+}
+
+void TZiVAD::SetSnapPixels(Byte V) {
+  if (Double(V) < GridOperation().GridWidth() && Double(V) < GridOperation().GridHeight()) FSnapPixels = V;
+}
+
+void TZiVAD::SetOperateAllLayer(bool V) {
+  if (V == FOperateAllLayer) return;
+  FOperateAllLayer = V;
+  ClearSelection();
+  Repaint();
+}
+
+void TZiVAD::SetShapeTool(TDrawTool V) {
+  FShapeTool = V;
+  if (IsCreationTool(V)) {
+    Operation = TMouseOperation::moCreating;
+    detail::ReleaseActiveShape(*this);
+    // Forget the highlighted anchor without drawing over it.
+    LitAnchorShape = nullptr;
+    LitAnchorIndex = -1;
+  } else {
+    switch (V) {
+      case TDrawTool::SpSelecting: Operation = TMouseOperation::moSelecting; break;
+      case TDrawTool::SpRotateSelecting: Operation = TMouseOperation::moRotateSelecting; break;
+      case TDrawTool::SpPolylinePolygonPointAdding: Operation = TMouseOperation::moNodeAdding; break;
+      case TDrawTool::SpPolylinePolygonPointRemoving: Operation = TMouseOperation::moNodeRemoving; break;
+      case TDrawTool::SpDragWhole: Operation = TMouseOperation::moWholeDragging; break;
+      case TDrawTool::SpClose: Operation = TMouseOperation::moNone; break;
+      case TDrawTool::SpBrowse: Operation = TMouseOperation::moBrowsing; break;
+      default: break;
+    }
+  }
+  Invalidate();
+}
+
+}  // namespace cad
