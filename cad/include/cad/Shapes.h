@@ -101,6 +101,10 @@ class TMyShape : public TComponent {
   int LayerId = 0;
   std::unique_ptr<TBitmap> FillBitmap;
 
+  // The surface's LockShapeTree sets the flag of each shape of a tree with this (the Locked
+  // setter itself would start the tree walk again).
+  void SetLockedState(bool V) { FLocked = V; }
+
   // ----- relations -----
   void AddLinkLine(std::uint32_t Index);
   void RemoveLinkLine(int Index);
@@ -194,6 +198,8 @@ class TMyShape : public TComponent {
   void PassFontToMembers();
   // Shared body of AssignShape / AssignUnlinked.
   void AssignCommon(const TMyShape& Source, bool WithRelations);
+  // Copies a brush, giving this shape its own copy of a pattern bitmap.
+  void CopyBrush(const TBrush& Source);
 
   Single FAngle = 0;
   std::unique_ptr<TBrush> FBrush;
@@ -218,6 +224,8 @@ class TMyShape : public TComponent {
   bool FVisible = true;
   // The pattern bitmap of the brush, when it has one; the brush only refers to it.
   std::unique_ptr<TBitmap> FBrushPattern;
+  // Set while this shape passes its look on, so that a member list leading back here ends.
+  bool FPassingLook = false;
 };
 
 // =============================================================================================

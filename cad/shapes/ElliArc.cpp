@@ -1,0 +1,19 @@
+// TMyElliArc: construction and copying of the arc, chord and sector shape.
+#include "cad/ShapeKinds.h"
+
+namespace cad {
+
+TMyElliArc::TMyElliArc(TZiVAD* ACAD) : TMyShape(ACAD) {
+  FArcStyle = TArcStyle::asArc;
+  FArcMode = TArcMode::amCircle;
+}
+
+void TMyElliArc::AssignShape(const TMyShape& Source) {
+  TMyShape::AssignShape(Source);
+  if (const auto* A = dynamic_cast<const TMyElliArc*>(&Source); A && A != this) {
+    FArcStyle = A->FArcStyle;
+    FArcMode = A->FArcMode;
+  }
+}
+
+}  // namespace cad

@@ -1,0 +1,221 @@
+// The two-colour gradient patterns of a shape's FillBitmap, and the bitmap mirroring and
+// stretch-and-turn shared by the gradient fill and the image shape.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "cad/Shapes.h"
+
+namespace cad {
+
+namespace {
+
+using TRamp = std::array<TRGBTriple, 256>;
+using TPatternRoutine = void (*)(const TRamp& C, TBitmap& B);
+
+TRGBTriple* Row(TBitmap& B, int Y) { return reinterpret_cast<TRGBTriple*>(B.ScanLine(Y)); }
+
+// Writes every pixel of a W x H pattern from a ramp index function.
+template <class F>
+void FillPattern(const TRamp& C, TBitmap& B, int W, int H, F Index) {
+  B.SetPixelFormat(TPixelFormat::pf24bit);
+  B.SetSize(W, H);
+  for (int y = 0; y < H; ++y) {
+    TRGBTriple* R = Row(B, y);
+    for (int x = 0; x < W; ++x) R[x] = C[std::size_t(std::clamp(Index(x, y), 0, 255))];
+  }
+}
+
+// The mirrored column table of the 362-pixel sides: columns 180 and 181 are both at distance 0.
+int Mirrored(int X) { return X <= 180 ? 180 - X : X - 181; }
+
+int RadialIndex(int A, int B) {
+  return Round(double(std::sqrt(Extended(A) * A + Extended(B) * B)));
+}
+
+void RadialC(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 362, 362, [](int x, int y) { return RadialIndex(Mirrored(x), 180 - y); });
+}
+void RadialT(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 362, 181, [](int x, int y) { return RadialIndex(Mirrored(x), y); });
+}
+void RadialB(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 362, 181, [](int x, int y) { return RadialIndex(Mirrored(x), 180 - y); });
+}
+void RadialL(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 181, 362, [](int x, int y) { return RadialIndex(x, Mirrored(y)); });
+}
+void RadialR(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 181, 362, [](int x, int y) { return RadialIndex(180 - x, Mirrored(y)); });
+}
+void RadialTL(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 181, 181, [](int x, int y) { return RadialIndex(x, y); });
+}
+void RadialTR(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 181, 181, [](int x, int y) { return RadialIndex(180 - x, y); });
+}
+void RadialBL(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 181, 181, [](int x, int y) { return RadialIndex(x, 180 - y); });
+}
+void RadialBR(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 181, 181, [](int x, int y) { return RadialIndex(180 - x, 180 - y); });
+}
+void LinearH(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 1, 256, [](int, int y) { return y; });
+}
+void LinearV(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 256, 1, [](int x, int) { return x; });
+}
+void ReflectedH(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 1, 512, [](int, int y) { return y <= 255 ? 255 - y : y - 256; });
+}
+void ReflectedV(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 512, 1, [](int x, int) { return x <= 255 ? 255 - x : x - 256; });
+}
+void DiagonalLF(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 128, 129, [](int x, int y) { return y - x + 127; });
+}
+void DiagonalLB(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 128, 129, [](int x, int y) { return x + y; });
+}
+void DiagonalRF(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 256, 256, [](int x, int y) { return std::abs(x - y); });
+}
+void DiagonalRB(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 256, 256, [](int x, int y) { return std::abs(x + y - 255); });
+}
+void ArrowL(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 129, 256, [](int x, int y) { return y <= 127 ? 255 - x - y : y - x; });
+}
+void ArrowR(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 129, 256, [](int x, int y) { return y <= 127 ? x - y + 127 : x + y - 128; });
+}
+void ArrowU(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 256, 129, [](int x, int y) { return x <= 127 ? 255 - x - y : x - y; });
+}
+void ArrowD(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 256, 129, [](int x, int y) { return x <= 127 ? y - x + 127 : x + y - 128; });
+}
+void Diamond(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 256, 256, [](int x, int y) {
+    if (y <= 127) return x <= 127 ? 255 - x - y : x - y;
+    return x <= 127 ? y - x : x + y - 255;
+  });
+}
+void Butterfly(const TRamp& C, TBitmap& B) {
+  FillPattern(C, B, 256, 256, [](int x, int y) {
+    if (y <= 127) return x <= 127 ? x - y + 128 : 383 - x - y;
+    return x <= 127 ? x + y - 128 : y - x + 128;
+  });
+}
+// gsNone: the bitmap keeps whatever it held.
+void NoPattern(const TRamp&, TBitmap&) {}
+
+constexpr std::array<TPatternRoutine, 24> PatternRoutines = {
+    RadialC,    RadialT,    RadialB,    RadialL,    RadialR,    RadialTL,   RadialTR, RadialBL,
+    RadialBR,   LinearH,    LinearV,    ReflectedH, ReflectedV, DiagonalLF, DiagonalLB, DiagonalRF,
+    DiagonalRB, ArrowL,     ArrowR,     ArrowU,     ArrowD,     Diamond,    Butterfly, NoPattern};
+
+TRamp BuildRamp(TColor Begin, TColor End) {
+  const TColor C1 = ColorToRGB(Begin), C2 = ColorToRGB(End);
+  const int R1 = GetRValue(C1), G1 = GetGValue(C1), B1 = GetBValue(C1);
+  const int R2 = GetRValue(C2), G2 = GetGValue(C2), B2 = GetBValue(C2);
+  TRamp Ramp{};
+  for (int i = 0; i < 256; ++i) {
+    // Integer division truncates towards zero, so a falling channel steps down at once.
+    Ramp[std::size_t(i)] = TRGBTriple{Byte(B1 + (B2 - B1) * i / 255), Byte(G1 + (G2 - G1) * i / 255),
+                                      Byte(R1 + (R2 - R1) * i / 255)};
+  }
+  return Ramp;
+}
+
+int BytesPerPixel(const TBitmap& B) { return B.PixelFormat() == TPixelFormat::pf8bit ? 1 : 3; }
+
+}  // namespace
+
+// =============================================================================================
+// TMyShape - gradient rebuild
+// =============================================================================================
+
+void TMyShape::RebuildGradient() {
+  const auto Style = std::size_t(FGradientStyle);
+  if (Style >= PatternRoutines.size()) return;
+  PatternRoutines[Style](BuildRamp(FColorBegin, FColorEnd), *FillBitmap);
+}
+
+// =============================================================================================
+// Bitmap mirroring and stretch-and-turn
+// =============================================================================================
+
+void MirrorBitmap(TBitmap& Bitmap, bool Horz, bool Vert) {
+  if (!Horz && !Vert) return;
+  const int W = Bitmap.Width(), H = Bitmap.Height();
+  if (W <= 0 || H <= 0) return;
+  const int Bpp = BytesPerPixel(Bitmap);
+  if (Vert) {
+    std::vector<Byte> Tmp(std::size_t(W) * std::size_t(Bpp));
+    for (int y = 0; y < H / 2; ++y) {
+      Byte* A = Bitmap.ScanLine(y);
+      Byte* B = Bitmap.ScanLine(H - 1 - y);
+      std::memcpy(Tmp.data(), A, Tmp.size());
+      std::memcpy(A, B, Tmp.size());
+      std::memcpy(B, Tmp.data(), Tmp.size());
+    }
+  }
+  if (Horz) {
+    for (int y = 0; y < H; ++y) {
+      Byte* R = Bitmap.ScanLine(y);
+      for (int x = 0; x < W / 2; ++x) {
+        Byte* A = R + std::size_t(x) * std::size_t(Bpp);
+        Byte* B = R + std::size_t(W - 1 - x) * std::size_t(Bpp);
+        std::swap_ranges(A, A + Bpp, B);
+      }
+    }
+  }
+}
+
+std::unique_ptr<TBitmap> StretchRotateBitmap(const TBitmap& Src, int W, int H, Double Angle) {
+  // A box that rounds to nothing has nothing to show.
+  W = std::max(W, 0);
+  H = std::max(H, 0);
+  TBitmap T;
+  T.SetPixelFormat(TPixelFormat::pf24bit);
+  T.SetSize(W, H);
+  T.Canvas().Brush().SetColor(clWhite);
+  T.Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
+  T.Canvas().FillRect(Rect(0, 0, W, H));
+  if (W > 0 && H > 0 && !Src.Empty()) T.Canvas().StretchDraw(Rect(0, 0, W, H), Src);
+
+  auto Result = std::make_unique<TBitmap>();
+  if (Angle == 0) {
+    Result->Assign(T);
+  } else {
+    const Double Co = std::cos(Angle), Si = std::sin(Angle);
+    const int Cx = W / 2, Cy = H / 2;
+    const int U = Round(std::fabs(Si * H) + std::fabs(Co * W));
+    const int V = Round(std::fabs(Si * W) + std::fabs(Co * H));
+    const int Ox = (U - W) / 2, Oy = (V - H) / 2;
+    Result->SetPixelFormat(TPixelFormat::pf24bit);
+    Result->SetSize(U, V);
+    const TRGBTriple White{255, 255, 255};
+    for (int y = 0; y < V; ++y) {
+      TRGBTriple* Out = Row(*Result, y);
+      const int Dy = 2 * (y - Cy - Oy) + 1;
+      for (int x = 0; x < U; ++x) {
+        // Pixel centres in half-pixel units, turned back into the stretched picture.
+        const int Dx = 2 * (x - Cx - Ox) + 1;
+        const int Sx = Round(Co * Dx - Si * Dy);
+        const int Sy = Round(Si * Dx + Co * Dy);
+        const int X = Cx + (Sx - 1) / 2, Y = Cy + (Sy - 1) / 2;
+        Out[x] = (X >= 0 && X < W && Y >= 0 && Y < H) ? Row(T, Y)[X] : White;
+      }
+    }
+  }
+  Result->SetTransparent(Src.Transparent());
+  Result->SetTransparentMode(Src.TransparentMode());
+  return Result;
+}
+
+}  // namespace cad

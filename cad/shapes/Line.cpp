@@ -1,0 +1,26 @@
+// TMyLine: construction and copying of the straight-segment shape and its arrow settings.
+#include "cad/ShapeKinds.h"
+#include "cad/Surface.h"
+
+namespace cad {
+
+TMyLine::TMyLine(TZiVAD* ACAD) : TMyShape(ACAD) {
+  if (Surface) {
+    FArrowOffset = Surface->ArrowOffset();
+    FArrowLength = Surface->ArrowLength();
+    FArrowAngle = Surface->ArrowAngle();
+    FArrowStyle = Surface->ArrowStyle();
+  }
+}
+
+void TMyLine::AssignShape(const TMyShape& Source) {
+  TMyShape::AssignShape(Source);
+  if (const auto* L = dynamic_cast<const TMyLine*>(&Source); L && L != this) {
+    FArrowLength = L->FArrowLength;
+    FArrowAngle = L->FArrowAngle;
+    FArrowStyle = L->FArrowStyle;
+    FArrowOffset = L->FArrowOffset;
+  }
+}
+
+}  // namespace cad

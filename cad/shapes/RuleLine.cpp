@@ -1,0 +1,21 @@
+// TMyRuleLine: construction and copying of the measuring line.
+#include "cad/ShapeKinds.h"
+
+namespace cad {
+
+TMyRuleLine::TMyRuleLine(TZiVAD* ACAD) : TMyLine(ACAD) {
+  Font().SetSize(8);
+  FArrowAngle = 10;
+  FArrowLength = 20;
+  FArrowStyle = TArrowStyle::ADouble;
+  FUserInfo.clear();
+  FShowUserInfo = false;
+  FTickStyle = TTickStyle::tsLine;
+}
+
+void TMyRuleLine::AssignShape(const TMyShape& Source) {
+  TMyLine::AssignShape(Source);
+  if (const auto* R = dynamic_cast<const TMyRuleLine*>(&Source); R && R != this) FUserInfo = R->FUserInfo;
+}
+
+}  // namespace cad

@@ -1,0 +1,286 @@
+// TMyShape: construction, published properties, copying, relations and passing the look on.
+#include <algorithm>
+#include <cstring>
+
+#include "cad/Shapes.h"
+#include "cad/Surface.h"
+
+namespace cad {
+
+// =============================================================================================
+// TMyShape - construction and destruction
+// =============================================================================================
+
+TMyShape::TMyShape(TZiVAD* ACAD)
+    : Surface(ACAD),
+      FBrush(std::make_unique<TBrush>()),
+      FFont(std::make_unique<TFont>()),
+      FMultiInfo(std::make_unique<TStringList>()),
+      FPen(std::make_unique<TPen>()),
+      FUserData(std::make_unique<TUserData>()) {
+  if (Surface) {
+    FPen->Assign(Surface->Pen());
+    CopyBrush(Surface->Brush());
+    FFont->Assign(Surface->Font());
+    FResizeEnable = Surface->ResizeEnable();
+  }
+  // Attached after the copies above: a new shape has no members to pass anything to.
+  FPen->OnChange = [this](TObject*) { PassLookToMembers(); };
+  FBrush->OnChange = [this](TObject*) { PassLookToMembers(); };
+  FFont->OnChange = [this](TObject*) { PassFontToMembers(); };
+  FillBitmap = std::make_unique<TBitmap>();
+  FillBitmap->SetPixelFormat(TPixelFormat::pf24bit);
+}
+
+TMyShape::~TMyShape() {
+  // The handlers reach members through the surface; nothing may fire while the parts go away.
+  FPen->OnChange = nullptr;
+  FBrush->OnChange = nullptr;
+  FFont->OnChange = nullptr;
+  FBrush->SetBitmap(nullptr);
+  Children.clear();
+  LinkLines.clear();
+  Points.clear();
+}
+
+void TMyShape::SetName(const String& NewName) {
+  TComponent::SetName(NewName);  // raises on an invalid name, before anything else changes
+  if (FCaption.empty()) FCaption = Name();
+}
+
+// Copies a brush into this shape's; a pattern bitmap is copied into a bitmap of our own, so that
+// no brush ever refers to a pattern that another shape (or the surface) may free.
+void TMyShape::CopyBrush(const TBrush& Source) {
+  std::unique_ptr<TBitmap> Pattern;
+  if (Source.Bitmap()) {
+    Pattern = std::make_unique<TBitmap>();
+    Pattern->Assign(*Source.Bitmap());
+  }
+  FBrush->Assign(Source);
+  FBrush->SetBitmap(Pattern.get());
+  FBrushPattern = std::move(Pattern);
+}
+
+// =============================================================================================
+// TMyShape - published property setters
+// =============================================================================================
+
+void TMyShape::SetAngle(Single A) {
+  if (Points.empty() || !Surface) {
+    FAngle = A;
+    return;
+  }
+  // The assignment turns the shape (and its members) by A about the centre of the outermost group.
+  TMyPoint C = GetCentre();
+  if (IsGrouped()) {
+    if (TMyShape* Top = Surface->TopLevelShape(this)) C = Top->GetCentre();
+  }
+  Surface->RotateShapeTree(this, C, A);
+}
+
+void TMyShape::SetBrush(const TBrush& V) {
+  CopyBrush(V);
+  PassLookToMembers();
+}
+
+void TMyShape::SetColorBegin(TColor V) {
+  if (V == FColorBegin) return;
+  FColorBegin = V;
+  RebuildGradient();
+  PassLookToMembers();
+  if (Surface) Surface->Invalidate();
+}
+
+void TMyShape::SetColorEnd(TColor V) {
+  if (V == FColorEnd) return;
+  FColorEnd = V;
+  RebuildGradient();
+  PassLookToMembers();
+  if (Surface) Surface->Invalidate();
+}
+
+void TMyShape::SetFont(const TFont& V) { FFont->Assign(V); }
+
+void TMyShape::SetGradientStyle(TGradientStyle V) {
+  if (V == FGradientStyle) return;
+  FGradientStyle = V;
+  PassLookToMembers();
+  RebuildGradient();
+  MirrorBitmap(*FillBitmap, FIsFlipHorz, FIsFlipVert);
+  if (Surface) Surface->Invalidate();
+}
+
+void TMyShape::SetIsFlipHorz(bool /*V*/) {
+  // Any assignment mirrors; FlipHorizontal toggles the flag.
+  if (Surface) {
+    Surface->FlipShapeHorizontal(this);
+  } else {
+    FlipHorizontal();
+  }
+  RebuildGradient();
+  MirrorBitmap(*FillBitmap, FIsFlipHorz, FIsFlipVert);
+}
+
+void TMyShape::SetIsFlipVert(bool /*V*/) {
+  if (Surface) {
+    Surface->FlipShapeVertical(this);
+  } else {
+    FlipVertical();
+  }
+  RebuildGradient();
+  MirrorBitmap(*FillBitmap, FIsFlipHorz, FIsFlipVert);
+}
+
+void TMyShape::SetLocked(bool V) {
+  if (V == FLocked) return;
+  if (!Surface) {
+    FLocked = V;
+    return;
+  }
+  Surface->LockShapeTree(this, V);
+  Surface->Invalidate();
+}
+
+void TMyShape::SetMultiInfo(const TStrings& V) {
+  FMultiInfo->Assign(V);
+  if (Surface) Surface->Invalidate();
+}
+
+void TMyShape::SetPen(const TPen& V) { FPen->Assign(V); }
+
+// =============================================================================================
+// TMyShape - passing the look on to members
+// =============================================================================================
+
+namespace {
+
+// Sets a flag for the lifetime of the guard and restores it, also when an exception passes.
+class TFlagGuard {
+ public:
+  explicit TFlagGuard(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
+  ~TFlagGuard() { FFlag = FOld; }
+  TFlagGuard(const TFlagGuard&) = delete;
+  TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FOld;
+};
+
+}  // namespace
+
+void TMyShape::PassLookToMembers() {
+  // A member list that leads back to this shape (a broken relation) must not recurse for ever.
+  if (FPassingLook || !Surface) return;
+  TFlagGuard Busy(FPassingLook);
+  for (std::size_t i = 0; i < Children.size(); ++i) {
+    TMyShape* M = Surface->ShapeByIndex(int(Children[i]));
+    if (!M || M->FPassingLook) continue;  // M is already passing the look: a loop
+    {
+      // The member hands the whole look to its own members once, below, instead of once for
+      // every part copied here (which would multiply with the depth of the tree).
+      TFlagGuard Quiet(M->FPassingLook);
+      M->FPen->Assign(*FPen);
+      M->CopyBrush(*FBrush);
+      M->FFont->Assign(*FFont);
+      M->SetColorBegin(FColorBegin);
+      M->SetColorEnd(FColorEnd);
+      M->SetGradientStyle(FGradientStyle);
+    }
+    M->PassLookToMembers();
+  }
+}
+
+void TMyShape::PassFontToMembers() {
+  if (FPassingLook || !Surface) return;
+  TFlagGuard Busy(FPassingLook);
+  for (std::size_t i = 0; i < Children.size(); ++i) {
+    TMyShape* M = Surface->ShapeByIndex(int(Children[i]));
+    if (!M || M->FPassingLook) continue;
+    M->FFont->Assign(*FFont);  // the member's own handler passes it further down
+  }
+}
+
+// =============================================================================================
+// TMyShape - copying
+// =============================================================================================
+
+void TMyShape::AssignShape(const TMyShape& Source) { AssignCommon(Source, true); }
+
+void TMyShape::AssignUnlinked(const TMyShape& Source) { AssignCommon(Source, false); }
+
+void TMyShape::AssignCommon(const TMyShape& Source, bool WithRelations) {
+  if (&Source == this) return;
+  SetTag(Source.Tag());
+  FCaption = Source.FCaption;
+  ShapeId = Source.ShapeId;
+  LayerId = Source.LayerId;
+  HotIndex = -1;
+  FillBitmap->Assign(*Source.FillBitmap);
+  FColorBegin = Source.FColorBegin;
+  FColorEnd = Source.FColorEnd;
+  FGradientStyle = Source.FGradientStyle;
+  FIsFlipHorz = Source.FIsFlipHorz;
+  FIsFlipVert = Source.FIsFlipVert;
+  FLocked = Source.FLocked;
+  FInfo = Source.FInfo;
+  FPen->Assign(*Source.FPen);
+  CopyBrush(*Source.FBrush);
+  FFont->Assign(*Source.FFont);
+  Points = Source.Points;
+  Anchors = Source.Anchors;
+  if (WithRelations) {
+    ShapeIndex = Source.ShapeIndex;
+    Children = Source.Children;
+    LinkLines = Source.LinkLines;
+    ParentIndex = Source.ParentIndex;
+  }
+  FAngle = Source.FAngle;
+  // The copy is centred on its points; a source without points has no box to take a centre from.
+  if (!Points.empty()) Centre = BoundsCorner(4);
+  InfoPos = Source.InfoPos;
+  if (!FUserData) FUserData = std::make_unique<TUserData>();
+  if (Source.FUserData) {
+    FUserData->CopyFrom(*Source.FUserData);
+  } else {
+    FUserData->Items.clear();
+  }
+  if (WithRelations) {
+    FMultiInfo->Assign(*Source.FMultiInfo);
+    FMultiInfoAlignment = Source.FMultiInfoAlignment;
+  }
+}
+
+// =============================================================================================
+// TMyShape - relations
+// =============================================================================================
+
+void TMyShape::AddLinkLine(std::uint32_t Index) {
+  if (std::find(LinkLines.begin(), LinkLines.end(), Index) == LinkLines.end()) LinkLines.push_back(Index);
+}
+
+void TMyShape::RemoveLinkLine(int Index) {
+  if (Index < 0) return;
+  const auto Wanted = std::uint32_t(Index);
+  for (std::size_t i = LinkLines.size(); i-- > 0;) {
+    if (LinkLines[i] == Wanted) {
+      LinkLines.erase(LinkLines.begin() + std::ptrdiff_t(i));
+      return;
+    }
+  }
+}
+
+// =============================================================================================
+// TMyShape - base behaviour of the painting and stream slots
+// =============================================================================================
+
+void TMyShape::Draw(TCanvas& Canvas) { DrawInfoText(Canvas); }
+
+void TMyShape::MakeInfo(String& /*Text*/) {}
+
+// TODO(stream issue): the shape record (reading and writing) arrives with the stream format.
+void TMyShape::LoadFromStream(TStream& /*Stream*/) {}
+
+void TMyShape::SaveToStream(TStream& /*Stream*/) {}
+
+}  // namespace cad
