@@ -1,0 +1,58 @@
+// TMyEllipse: the ellipse inscribed in a rectangle's four corners, in the rectangle's own frame.
+#include <cmath>
+#include <numbers>
+
+#include "cad/Surface.h"
+
+namespace cad {
+
+TMyEllipse::TMyEllipse(TZiVAD* ACAD) : TMyRectangle(ACAD) {}
+
+TArrPoint TMyEllipse::OutlineVertices(TMyPoint C) const {
+  TArrPoint V(73);
+  if (Points.empty()) return {};
+  const Double Z = Zoom();
+  const Double Th = FAngle;
+  const Double A = Z * UnrotatedWidth() / 2;
+  const Double B = Z * UnrotatedHeight() / 2;
+  const Double CosT = std::cos(Th), SinT = std::sin(Th);
+  // Every 5 degrees; the last vertex repeats the first.
+  for (int i = 0; i <= 72; ++i) {
+    const Double t = i * std::numbers::pi / 36;
+    const Double S = std::sin(t), Co = std::cos(t);
+    V[i] = {Round(A * S * CosT - B * Co * SinT + C.X), Round(A * S * SinT + B * Co * CosT + C.Y)};
+  }
+  return V;
+}
+
+void TMyEllipse::Draw(TCanvas& Canvas) {
+  if (!Points.empty()) {
+    PrepareCanvas(Canvas);
+    FillAndStrokePolygon(Canvas, OutlineVertices(GetZoomedCentre()), true, 73);
+  }
+  DrawInfoText(Canvas);
+}
+
+void TMyEllipse::DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) {
+  if (Points.empty()) return;
+  TMyPoint C = GetZoomedCentre();
+  C.X += Single(ToPoint.X - FromPoint.X);
+  C.Y += Single(ToPoint.Y - FromPoint.Y);
+  const TArrPoint V = OutlineVertices(C);
+  Canvas.BeginPath();
+  Canvas.MoveTo(V[0].X, V[0].Y);
+  for (std::size_t i = 1; i < V.size(); ++i) Canvas.LineTo(V[i].X, V[i].Y);
+  Canvas.EndPath();
+  Canvas.StrokeAndFillPath();
+}
+
+void TMyEllipse::DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2) { Canvas.Ellipse(P1.X, P1.Y, P2.X, P2.Y); }
+
+void TMyEllipse::MakeInfo(String& Text) {
+  if (Points.empty() || Surface == nullptr) return;
+  const Extended W = UnrotatedWidth(), H = UnrotatedHeight();
+  Text = Surface->AreaText(std::numbers::pi_v<Extended> * (W / 2) * (H / 2));
+  SetInfo(Text);
+}
+
+}  // namespace cad
