@@ -8,13 +8,15 @@ namespace cad {
 
 TMyEllipse::TMyEllipse(TZiVAD* ACAD) : TMyRectangle(ACAD) {}
 
-TArrPoint TMyEllipse::OutlineVertices(TMyPoint C) const {
-  TArrPoint V(73);
-  if (Points.empty()) return {};
-  const Double Z = Zoom();
-  const Double Th = FAngle;
-  const Double A = Z * UnrotatedWidth() / 2;
-  const Double B = Z * UnrotatedHeight() / 2;
+namespace {
+
+// The 73 outline vertices about the device point C into V (which keeps its storage).
+void OutlineInto(const TMyEllipse& E, TMyPoint C, TArrPoint& V) {
+  V.resize(73);
+  const Double Z = E.Zoom();
+  const Double Th = E.Angle();
+  const Double A = Z * E.UnrotatedWidth() / 2;
+  const Double B = Z * E.UnrotatedHeight() / 2;
   const Double CosT = std::cos(Th), SinT = std::sin(Th);
   // Every 5 degrees; the last vertex repeats the first.
   for (int i = 0; i <= 72; ++i) {
@@ -22,13 +24,23 @@ TArrPoint TMyEllipse::OutlineVertices(TMyPoint C) const {
     const Double S = std::sin(t), Co = std::cos(t);
     V[i] = {Round(A * S * CosT - B * Co * SinT + C.X), Round(A * S * SinT + B * Co * CosT + C.Y)};
   }
+}
+
+}  // namespace
+
+TArrPoint TMyEllipse::OutlineVertices(TMyPoint C) const {
+  TArrPoint V;
+  if (!Points.empty()) OutlineInto(*this, C, V);
   return V;
 }
 
 void TMyEllipse::Draw(TCanvas& Canvas) {
   if (!Points.empty()) {
     PrepareCanvas(Canvas);
-    FillAndStrokePolygon(Canvas, OutlineVertices(GetZoomedCentre()), true, 73);
+    // Reused between calls: the painter calls this for every ellipse of every paint.
+    static TArrPoint V;
+    OutlineInto(*this, GetZoomedCentre(), V);
+    FillAndStrokePolygon(Canvas, V, true, 73);
   }
   DrawInfoText(Canvas);
 }
