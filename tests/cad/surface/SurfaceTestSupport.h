@@ -1,0 +1,77 @@
+// Small helpers shared by the surface tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cad/cad.h"
+
+namespace cad::test {
+
+// Records the application's message boxes instead of showing them (a modal box would block the
+// test), and leaves a silent presenter behind.
+class MessageCapture {
+ public:
+  MessageCapture() {
+    platform::Application().ResetTerminated();
+    platform::Application().SetMessagePresenter(
+        [this](const String& Text, const String&, platform::TMsgButtons) {
+          Texts.push_back(Text);
+          return platform::TModalResult::mrOk;
+        });
+  }
+  ~MessageCapture() {
+    platform::Application().SetMessagePresenter(
+        [](const String&, const String&, platform::TMsgButtons) { return platform::TModalResult::mrOk; });
+  }
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+
+  std::vector<String> Texts;
+};
+
+// The four corners of an axis-parallel box, in drawing order.
+inline std::vector<TMyPoint> Box(Single L, Single T, Single R, Single B) {
+  return {TMyPoint{L, T}, TMyPoint{R, T}, TMyPoint{R, B}, TMyPoint{L, B}};
+}
+
+// Adds a rectangle through the host's call and returns the stored shape.
+inline TMyShape* AddBox(TZiVAD& Cad, const String& Name, Single L, Single T, Single R, Single B) {
+  const int Id = Cad.AddShape(&Cad, TDrawTool::SpRectangle, Name, Box(L, T, R, B), 0, "");
+  return Cad.ShapeByIndex(Cad.IndexOfShapeId(Id));
+}
+
+// Stores a shape made by class name, with its id and index set as the surface's callers do.
+inline TMyShape* StoreByClass(TZiVAD& Cad, const String& ClassName, std::vector<TMyPoint> Points = {}) {
+  auto S = Cad.CreateShapeByClassName(ClassName, &Cad);
+  if (!S) return nullptr;
+  S->Points = std::move(Points);
+  S->ShapeId = Cad.NextShapeId;
+  S->ShapeIndex = Cad.ShapeCount();
+  TMyShape* Raw = S.get();
+  if (!Cad.StoreShape(Raw)) return nullptr;
+  S.release();
+  return Raw;
+}
+
+// Makes Members the direct members of Group (by hand, as a grouping operation would).
+inline void MakeGroup(TMyShape* Group, const std::vector<TMyShape*>& Members) {
+  for (TMyShape* M : Members) {
+    Group->Children.push_back(std::uint32_t(M->ShapeIndex));
+    M->ParentIndex = Group->ShapeIndex;
+  }
+}
+
+// Attaches one end (0 start, 1 end) of connector L to anchor A of shape S, on both sides.
+inline void Attach(TMyLinkLine* L, int End, TMyShape* S, int A) {
+  if (End == 0) {
+    L->StartShapeIndex = S->ShapeIndex;
+    L->StartAnchor = A;
+  } else {
+    L->EndShapeIndex = S->ShapeIndex;
+    L->EndAnchor = A;
+  }
+  S->AddLinkLine(std::uint32_t(L->ShapeIndex));
+}
+
+}  // namespace cad::test
