@@ -1,0 +1,259 @@
+// The painting pipeline: background colour and bitmap, grid phase, the shapes that take part in a
+// (partial) repaint, hidden layers and groups, selection marks and OnPaint.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "cad/cad.h"
+#include "SurfaceTestSupport.h"
+
+namespace cad {
+namespace {
+
+using test::Box;
+
+class Painting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Cad.SetBounds(0, 0, 300, 300);
+    Cad.GridOperation().SetGridShow(false);
+  }
+  void TearDown() override { HotMarkColor = clLime; }
+  [[nodiscard]] TColor At(int X, int Y) { return Cad.Canvas().Pixel(X, Y); }
+  int AddShape(TDrawTool Tool, std::vector<TMyPoint> Pts, Extended Angle = 0) {
+    const int Id = Cad.AddShape(&Cad, Tool, "", Pts, Angle, "");
+    Cad.ClearSelection();
+    return Cad.IndexOfShapeId(Id);
+  }
+  TZiVAD Cad;
+};
+
+TEST_F(Painting, PartialRepaintPutsGridLinesOnTheColumnsOfAFullOne) {
+  Cad.Repaint();
+  ASSERT_EQ(At(20, 30), clWhite);
+  TGridObject G;
+  G.SetGridShow(true);
+  G.SetGridType(TGridType::gLine);
+  G.SetGridWidth(20);
+  G.SetGridHeight(20);
+  Cad.SetGridOperation(G);
+  Cad.PaintRect(Rect(15, 15, 65, 65));
+  for (const int X : {20, 40, 60}) EXPECT_EQ(At(X, 30), clSilver) << X;
+  for (const int X : {15, 25, 39, 41, 64}) EXPECT_EQ(At(X, 30), clWhite) << X;
+  EXPECT_EQ(At(30, 40), clSilver);
+  EXPECT_EQ(At(80, 30), clWhite);  // outside the repainted area: still the old picture
+  // The full repaint agrees.
+  Cad.Repaint();
+  for (const int X : {0, 20, 40, 60, 80}) EXPECT_EQ(At(X, 30), clSilver) << X;
+  EXPECT_EQ(At(25, 30), clWhite);
+
+  // Dots at the crossings, of half-size GridPenSize, with the same phase.
+  Cad.GridOperation().SetGridType(TGridType::gPixel);
+  Cad.GridOperation().SetGridPenSize(2);
+  Cad.PaintRect(Rect(33, 33, 67, 67));
+  EXPECT_EQ(At(40, 40), clSilver);
+  EXPECT_EQ(At(39, 39), clSilver);
+  EXPECT_EQ(At(40, 50), clWhite);
+  EXPECT_EQ(At(60, 60), clSilver);
+}
+
+TEST_F(Painting, GridWithASpacingThatCannotAdvanceIsSkipped) {
+  Cad.GridOperation().SetGridShow(true);
+  for (const double W : {0.0, -20.0, std::nan("")}) {
+    Cad.GridOperation().SetGridWidth(W);
+    Cad.Repaint();
+    EXPECT_EQ(At(20, 30), clWhite) << W;
+  }
+}
+
+TEST_F(Painting, BackgroundBitmapLargerThanTheControlIsCentredAndCut) {
+  TBitmap B;
+  B.SetSize(400, 300);
+  TCanvas& C = B.Canvas();
+  C.Brush().SetColor(clRed);
+  C.FillRect(Rect(0, 0, 400, 300));
+  C.Brush().SetColor(clGreen);
+  C.FillRect(Rect(50, 0, 350, 300));
+  C.Brush().SetColor(clYellow);
+  C.FillRect(Rect(50, 0, 51, 300));
+  Cad.SetBkBitmap(&B);
+  Cad.SetBkBitmapMode(TBkBitmapMode::Center);
+  Cad.Repaint();
+  EXPECT_EQ(At(0, 150), clYellow);  // bitmap column 50 at control column 0
+  EXPECT_EQ(At(1, 150), clGreen);
+  EXPECT_EQ(At(299, 150), clGreen);
+  // A partial repaint cuts the same picture.
+  Cad.PaintRect(Rect(0, 100, 10, 110));
+  EXPECT_EQ(At(0, 105), clYellow);
+  EXPECT_EQ(At(1, 105), clGreen);
+  Cad.SetBkBitmap(nullptr);
+  Cad.Repaint();
+  EXPECT_EQ(At(0, 150), clWhite);
+}
+
+TEST_F(Painting, TiledBackgroundCountsTilesFromTheControlsCorner) {
+  TBitmap B;
+  B.SetSize(64, 64);
+  B.Canvas().Brush().SetColor(clGreen);
+  B.Canvas().FillRect(Rect(0, 0, 64, 64));
+  B.Canvas().SetPixel(0, 0, clRed);
+  Cad.SetBkBitmap(&B);
+  Cad.SetBkBitmapMode(TBkBitmapMode::Tiled);
+  Cad.Repaint();
+  for (const int P : {0, 64, 128, 192, 256}) EXPECT_EQ(At(P, P), clRed) << P;
+  EXPECT_EQ(At(65, 64), clGreen);
+  EXPECT_EQ(At(299, 299), clGreen);
+  Cad.SetColorOfBackGround(clBlue);
+  Cad.PaintRect(Rect(60, 60, 140, 140));
+  EXPECT_EQ(At(128, 128), clRed);
+  EXPECT_EQ(At(64, 128), clRed);
+  EXPECT_EQ(At(100, 100), clGreen);
+  // Stretched over the whole control.
+  Cad.SetBkBitmapMode(TBkBitmapMode::Stretch);
+  Cad.Repaint();
+  EXPECT_EQ(At(2, 2), clRed);
+  EXPECT_EQ(At(10, 10), clGreen);
+}
+
+TEST_F(Painting, HiddenLayerAndInvisibleGroupDrawNothing) {
+  const int Hidden = Cad.AddLayer("Hidden", false);
+  Cad.CurrentLayerId = 0;
+  const int R = AddShape(TDrawTool::SpRectangle, Box(20, 20, 60, 60));
+  TMyShape* Rect1 = Cad.ShapeByIndex(R);
+  Rect1->Brush().SetColor(clRed);
+  Rect1->LayerId = Hidden;
+  Cad.SelectShape(Rect1);
+  Cad.Repaint();
+  EXPECT_EQ(At(40, 40), clWhite);
+  EXPECT_EQ(At(20, 20), clWhite);  // no handle either
+
+  TMyShape* G = test::StoreByClass(Cad, "TMyGroup", Box(100, 100, 200, 200));
+  const int M = AddShape(TDrawTool::SpRectangle, Box(120, 120, 180, 180));
+  TMyShape* Member = Cad.ShapeByIndex(M);
+  Member->Brush().SetColor(clRed);
+  test::MakeGroup(G, {Member});
+  Cad.Repaint();
+  EXPECT_EQ(At(150, 150), clRed);
+  G->SetVisible(false);
+  Cad.Repaint();
+  EXPECT_EQ(At(150, 150), clWhite);
+  EXPECT_EQ(At(120, 150), clWhite);
+}
+
+// Paints the area A of the surface once with the shape hidden and then, after showing it, only
+// A: the pixels must equal those of a full repaint.
+void ExpectPartialEqualsFull(TZiVAD& Cad, TMyShape* S, const TRect& A) {
+  Cad.SetHotShow(false);
+  Cad.Repaint();
+  std::vector<TColor> Full;
+  for (int Y = A.Top; Y < A.Bottom; ++Y)
+    for (int X = A.Left; X < A.Right; ++X) Full.push_back(Cad.Canvas().Pixel(X, Y));
+  int Inked = 0;
+  for (const TColor C : Full) Inked += C != clWhite;
+  ASSERT_GT(Inked, 0) << "the shape should cross the area";
+
+  S->SetVisible(false);
+  Cad.Repaint();
+  S->SetVisible(true);
+  Cad.PaintRect(A);
+  std::size_t i = 0;
+  for (int Y = A.Top; Y < A.Bottom; ++Y)
+    for (int X = A.Left; X < A.Right; ++X, ++i) ASSERT_EQ(Cad.Canvas().Pixel(X, Y), Full[i]) << X << "," << Y;
+}
+
+TEST_F(Painting, ShapeCrossingASmallAreaWithoutAPointInItIsRepainted) {
+  // The line's box is no larger than the area and neither end lies in it.
+  const int L = AddShape(TDrawTool::SpLine, {{130, 170}, {170, 130}});
+  ExpectPartialEqualsFull(Cad, Cad.ShapeByIndex(L), Rect(140, 140, 180, 180));
+  EXPECT_EQ(Cad.PaintList, TMyShapeNo{std::uint32_t(L)});
+}
+
+TEST_F(Painting, TurnedEllipseCrossingAnAreaWithNoCornerInItIsRepainted) {
+  // A circle of radius 20 about (150, 150) whose box corners, turned by 45 degrees, lie at the
+  // ends of the axes; the area takes part of its upper-right arc only.
+  const int E = AddShape(TDrawTool::SpEllipse, Box(130, 130, 170, 170), std::numbers::pi / 4);
+  ExpectPartialEqualsFull(Cad, Cad.ShapeByIndex(E), Rect(151, 88, 211, 145));
+}
+
+TEST_F(Painting, ShapesFarFromTheAreaAreLeftOutAndNothingDrifts) {
+  Cad.SetZoom(3);
+  Cad.SetBounds(0, 0, 600, 600);
+  // Device points: the near box overlaps the area, the far one is 300 pixels away.
+  const int Near = AddShape(TDrawTool::SpRectangle, Box(100.1f, 100.3f, 120.7f, 110.9f));
+  const int Far = AddShape(TDrawTool::SpRectangle, Box(400.1f, 400.3f, 420.7f, 410.9f));
+  TMyShape* N = Cad.ShapeByIndex(Near);
+  N->InfoPos = MyPoint(0.1f, 0.7f);
+  N->Anchors = {MyPoint(33.3f, 31.1f)};
+  const TArrMyPoint Before = N->Points;
+  Cad.PaintRect(Rect(97, 101, 131, 113));
+  EXPECT_EQ(Cad.PaintList, TMyShapeNo{std::uint32_t(Near)});
+  (void)Far;
+  // The temporary shift is undone exactly, bit for bit.
+  EXPECT_EQ(std::memcmp(N->Points.data(), Before.data(), Before.size() * sizeof(TMyPoint)), 0);
+  EXPECT_EQ(N->InfoPos, MyPoint(0.1f, 0.7f));
+  EXPECT_EQ(N->Anchors.front(), MyPoint(33.3f, 31.1f));
+}
+
+TEST_F(Painting, InfoTextReachingIntoTheAreaIsRepainted) {
+  const int R = AddShape(TDrawTool::SpRectangle, Box(20, 20, 40, 40));
+  TMyShape* S = Cad.ShapeByIndex(R);
+  S->Font().SetColor(clBlack);
+  S->SetInfo("A long info text");
+  S->InfoPos = MyPoint(30, 100);
+  ExpectPartialEqualsFull(Cad, S, Rect(50, 90, 90, 110));
+}
+
+TEST_F(Painting, SelectionMarksFollowHotShowAndOnPaintAlwaysRuns) {
+  const int R = AddShape(TDrawTool::SpRectangle, Box(20, 20, 60, 60));
+  Cad.SelectShape(Cad.ShapeByIndex(R));
+  int Painted = 0;
+  Cad.OnPaint = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, &Cad);
+    ++Painted;
+  };
+  Cad.Repaint();
+  EXPECT_EQ(At(20, 20), clLime);
+  EXPECT_EQ(Painted, 1);
+  Cad.SetHotShow(false);
+  Cad.Repaint();
+  EXPECT_NE(At(17, 17), clBlack);
+  EXPECT_NE(At(20, 20), clLime);
+  EXPECT_EQ(Painted, 2);
+  EXPECT_FALSE(Cad.Busy);
+}
+
+TEST_F(Painting, ColorOfHotOnOneSurfaceColoursTheHandlesOfAll) {
+  TZiVAD Other;
+  Other.SetColorOfHot(clRed);
+  EXPECT_EQ(HotMarkColor, clRed);
+  EXPECT_EQ(Cad.ColorOfHot(), clGray);  // the other surface's own property is untouched
+  const int R = AddShape(TDrawTool::SpRectangle, Box(20, 20, 60, 60));
+  Cad.SelectShape(Cad.ShapeByIndex(R));
+  Cad.Repaint();
+  EXPECT_EQ(At(20, 20), clRed);
+}
+
+TEST_F(Painting, GridObjectAssignCopiesAllSixValues) {
+  TGridObject A;
+  A.SetGridColor(clRed);
+  A.SetGridHeight(7.5);
+  A.SetGridWidth(9);
+  A.SetGridPenSize(3);
+  A.SetGridShow(false);
+  A.SetGridType(TGridType::gPixel);
+  TGridObject B;
+  B.Assign(A);
+  EXPECT_EQ(B.GridColor(), clRed);
+  EXPECT_EQ(B.GridHeight(), 7.5);
+  EXPECT_EQ(B.GridWidth(), 9);
+  EXPECT_EQ(B.GridPenSize(), 3);
+  EXPECT_FALSE(B.GridShow());
+  EXPECT_EQ(B.GridType(), TGridType::gPixel);
+  TPen NotAGrid;
+  EXPECT_THROW(B.Assign(NotAGrid), platform::EConvertError);
+}
+
+}  // namespace
+}  // namespace cad
