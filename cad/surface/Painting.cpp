@@ -84,7 +84,8 @@ struct TPaintExtent {
   double MaxX = -std::numeric_limits<double>::infinity();
   double MaxY = -std::numeric_limits<double>::infinity();
   int PenWidth = 1;
-  bool HasLine = false;
+  // Device pixels painted beyond the points by arrowheads and connector hops.
+  double Reach = 0;
   // Kinds whose painting is not bounded by their points (text laid out from the box, a circle arc
   // through three points, a rule line's length text).
   bool Unbounded = false;
@@ -325,15 +326,20 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
             E.PenWidth = std::max(E.PenWidth, M.Pen().Width());
             const std::type_info& T = typeid(M);
             if (T == typeid(TMyText) || T == typeid(TMyRuleLine) || T == typeid(TMyElliArc)) E.Unbounded = true;
-            else if (dynamic_cast<const TMyLine*>(&M) != nullptr) E.HasLine = true;
+            else if (const auto* L = dynamic_cast<const TMyLine*>(&M)) {
+              // Arrowhead barbs are at most 255 pixels long (their length is carried in a byte).
+              if (L->ArrowStyle() != TArrowStyle::ANone) E.Reach = std::max(E.Reach, 256.0);
+              if (const auto* LL = dynamic_cast<const TMyLinkLine*>(L))
+                E.Reach = std::max(E.Reach, std::abs(double(LL->HopSize)) * Z + 2);
+            }
             if (!TextMeets) TextMeets = InfoTextMeets(M, Z, R);
             return true;
           },
           [](TMyShape&) {});
       bool Meets = E.Unbounded || TextMeets;
       if (!Meets && E.MinX <= E.MaxX) {
-        // Mitre joins reach up to five pen widths out; arrowheads are at most 255 pixels long.
-        const double M = 5.0 * E.PenWidth + Marks + (E.HasLine ? 256 : 0);
+        // Mitre joins reach up to five pen widths out.
+        const double M = 5.0 * E.PenWidth + Marks + E.Reach;
         Meets = BoxMeetsRect(E.MinX * Z - M, E.MinY * Z - M, E.MaxX * Z + M, E.MaxY * Z + M, R);
       }
       if (Meets) PaintList.push_back(std::uint32_t(i));
