@@ -123,6 +123,11 @@ class TMyText : public TMyRectangle {
   void SetIsSolid(bool V) { FIsSolid = V; }
 
   void AssignShape(const TMyShape& Source) override;
+  // Mirror the box but relabel its corners, so the text itself never reads mirrored.
+  void FlipHorizontal() override;
+  void FlipVertical() override;
+  // A text has no measurement: the text is its Info.
+  void MakeInfo(String& Text) override;
 
  protected:
   std::unique_ptr<TStringList> FLines;

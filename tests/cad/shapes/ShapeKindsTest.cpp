@@ -183,6 +183,39 @@ TEST_F(ShapeKindsTest, EachKindCopiesItsOwnSettings) {
   }
 }
 
+TEST_F(ShapeKindsTest, MirroredTextStillStartsAtTheTopLeftCorner) {
+  const TArrMyPoint Box = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
+  TMyText T(&Surface);
+  T.Points = Box;
+  T.Centre = {5, 2.5f};
+  T.FlipHorizontal();
+  EXPECT_EQ(T.Points, Box);  // mirrored, then relabelled: point 0 is the top-left corner again
+  EXPECT_TRUE(T.IsFlipHorz());
+  EXPECT_EQ(T.Angle(), 0.0f);
+  T.FlipVertical();
+  EXPECT_EQ(T.Points, Box);
+  EXPECT_TRUE(T.IsFlipVert());
+
+  // A turned text keeps reading the same way round: Pi - a + Pi, and -a + 2Pi.
+  TMyText H(&Surface);
+  H.SetAngle(0.5f);
+  H.Points = Box;
+  H.FlipHorizontal();
+  EXPECT_NEAR(H.Angle(), 2 * 3.14159265 - 0.5, 1e-5);
+  TMyText V(&Surface);
+  V.SetAngle(0.5f);
+  V.Points = Box;
+  V.FlipVertical();
+  EXPECT_NEAR(V.Angle(), 2 * 3.14159265 - 0.5, 1e-5);
+
+  // Its Info is its text, not a measurement.
+  T.SetInfo("30%");
+  String Text;
+  T.MakeInfo(Text);
+  EXPECT_EQ(Text, "30%");
+  EXPECT_EQ(T.Info(), "30%");
+}
+
 TEST_F(ShapeKindsTest, ImageCopiesThePictureOnlyFromAnImage) {
   TMyImage S(&Surface);
   TBitmap Pic;
