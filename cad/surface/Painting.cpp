@@ -325,8 +325,11 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
             for (const TMyPoint& P : M.Anchors) E.Add(P);
             E.PenWidth = std::max(E.PenWidth, M.Pen().Width());
             const std::type_info& T = typeid(M);
-            if (T == typeid(TMyText) || T == typeid(TMyRuleLine) || T == typeid(TMyElliArc)) E.Unbounded = true;
-            else if (const auto* L = dynamic_cast<const TMyLine*>(&M)) {
+            if (T == typeid(TMyRectangle) || T == typeid(TMyEllipse)) {
+              // the common kinds paint within their corners
+            } else if (T == typeid(TMyText) || T == typeid(TMyRuleLine) || T == typeid(TMyElliArc)) {
+              E.Unbounded = true;
+            } else if (const auto* L = dynamic_cast<const TMyLine*>(&M)) {
               // Arrowhead barbs are at most 255 pixels long (their length is carried in a byte).
               if (L->ArrowStyle() != TArrowStyle::ANone) E.Reach = std::max(E.Reach, 256.0);
               if (const auto* LL = dynamic_cast<const TMyLinkLine*>(L))
