@@ -64,11 +64,12 @@ TEST_F(Coordinates, ResizingTheControlChangesThePage) {
   Cad.SetBounds(0, 0, 794, 1123);
   EXPECT_EQ(Cad.PageStyle(), TPageStyle::A4);
   EXPECT_EQ(Cad.PageWidth(), 210u);
-  // Close to a standard page: the setters snap the control to its exact size.
+  // Close to a standard page: the setter that completes it snaps its side to the exact size.
+  // The height is set first, while the page is still 210 wide, so it is not snapped.
   Cad.SetBounds(0, 0, 560, 795);
   EXPECT_EQ(Cad.PageStyle(), TPageStyle::A5);
   EXPECT_EQ(Cad.Width(), 559);
-  EXPECT_EQ(Cad.Height(), 794);
+  EXPECT_EQ(Cad.Height(), 795);
 }
 
 TEST_F(Coordinates, CornerSystemsMirrorThePoint) {
