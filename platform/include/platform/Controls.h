@@ -112,6 +112,8 @@ class TGraphicControl : public TComponent {
   std::optional<TRect> FCursorClip;
   TPoint FLastMouse;
   TControlHost* FHost = nullptr;
+  bool FPainting = false;
+  bool FClicked = false;
 };
 
 // What a control needs from the widget that shows it.
@@ -127,6 +129,8 @@ class TControlHost {
   virtual TPoint HostClientToScreen(TPoint P) const = 0;
   virtual TPoint HostCursorPos() const = 0;
   virtual void HostSetCursorPos(TPoint ScreenP) = 0;
+  // The control is being destroyed: the host must not touch it any more.
+  virtual void HostControlDestroyed() {}
 };
 
 // A caption that a host shows (coordinate and value read-outs of the surface).

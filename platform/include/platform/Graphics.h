@@ -19,6 +19,7 @@
 class QImage;
 class QPainter;
 class QFont;
+class QFontMetricsF;
 
 namespace platform {
 
@@ -150,8 +151,14 @@ class TFont : public TGraphicsObject {
   [[nodiscard]] int Escapement() const { return FEscapement; }
   [[nodiscard]] int CharWidth() const { return FWidth; }
   [[nodiscard]] TFontQuality Quality() const { return FQuality; }
+  // The resolved Qt font and its metrics, kept until a property changes (drawing uses these).
+  [[nodiscard]] const QFont& QtFont() const;
+  [[nodiscard]] const QFontMetricsF& QtMetrics() const;
 
  private:
+  void PropertyChanged();
+  struct Resolved;
+  mutable std::unique_ptr<Resolved> FResolved;
   String FName = "Arial";
   int FHeight = -11;  // 8 points at 96 pixels per inch
   TColor FColor = clWindowText;
@@ -184,6 +191,8 @@ class TRegion {
   [[nodiscard]] static TRegion Polygon(const TPoint* Points, int Count, TPolyFillMode Mode);
   [[nodiscard]] static TRegion Polygon(const std::vector<TPoint>& Points, TPolyFillMode Mode);
   [[nodiscard]] static TRegion Rectangle(const TRect& R);
+  // The pixels that TCanvas::Ellipse paints for the box R (outline and inside).
+  [[nodiscard]] static TRegion Ellipse(const TRect& R);
   [[nodiscard]] bool Contains(TPoint P) const;
   [[nodiscard]] bool IsEmpty() const;
   [[nodiscard]] TRect BoundingRect() const;

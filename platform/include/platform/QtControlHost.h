@@ -12,7 +12,7 @@ class QtControlHost : public QWidget, public TControlHost {
   // Hosts Control (not owned); the widget takes the control's size.
   explicit QtControlHost(TGraphicControl& Control, QWidget* Parent = nullptr);
   ~QtControlHost() override;
-  [[nodiscard]] TGraphicControl& Control() { return FControl; }
+  [[nodiscard]] TGraphicControl& Control() { return *FControl; }
 
   void HostInvalidate(const TRect& R) override;
   void HostPixelsChanged(const TRect& R) override;
@@ -23,6 +23,7 @@ class QtControlHost : public QWidget, public TControlHost {
   [[nodiscard]] TPoint HostClientToScreen(TPoint P) const override;
   [[nodiscard]] TPoint HostCursorPos() const override;
   void HostSetCursorPos(TPoint ScreenP) override;
+  void HostControlDestroyed() override;
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -36,8 +37,13 @@ class QtControlHost : public QWidget, public TControlHost {
   bool event(QEvent* Event) override;
 
  private:
-  TGraphicControl& FControl;
+  void ForwardPress(QMouseEvent* Event, bool Double);
+  [[nodiscard]] TPoint DevicePoint(const QPointF& LogicalPos) const;
+  [[nodiscard]] double Ratio() const;
+
+  TGraphicControl* FControl;  // null once the control is gone
   std::optional<TRect> FClip;
+  bool FInside = false;
 };
 
 }  // namespace platform

@@ -1,0 +1,1129 @@
+// The canvas: every figure is scan-converted into spans (Raster.h) and painted here through
+// a bitwise pen mode, so that the pixel conventions hold exactly and XOR previews undo
+// themselves; text goes through a QPainter kept open on the same pixels.
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "Internal.h"
+
+namespace platform {
+
+using raster::Span;
+using raster::Spans;
+
+// ---------------------------------------------------------------------------------------------
+// Pen modes and paints
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::uint32_t Rop(TPenMode M, std::uint32_t P, std::uint32_t D) {
+  switch (M) {
+    case TPenMode::pmBlack: return 0;
+    case TPenMode::pmWhite: return ~0u;
+    case TPenMode::pmNop: return D;
+    case TPenMode::pmNot: return ~D;
+    case TPenMode::pmCopy: return P;
+    case TPenMode::pmNotCopy: return ~P;
+    case TPenMode::pmMergePenNot: return P | ~D;
+    case TPenMode::pmMaskPenNot: return P & ~D;
+    case TPenMode::pmMergeNotPen: return ~P | D;
+    case TPenMode::pmMaskNotPen: return ~P & D;
+    case TPenMode::pmMerge: return P | D;
+    case TPenMode::pmNotMerge: return ~(P | D);
+    case TPenMode::pmMask: return P & D;
+    case TPenMode::pmNotMask: return ~(P & D);
+    case TPenMode::pmXor: return P ^ D;
+    case TPenMode::pmNotXor: return ~(P ^ D);
+  }
+  return P;
+}
+
+// Bytes of a 0x00BBGGRR value in the memory order of a 24-bit row: B, G, R.
+void ToBytes(std::uint32_t V, std::uint8_t Out[3]) {
+  Out[0] = std::uint8_t(V >> 16);
+  Out[1] = std::uint8_t(V >> 8);
+  Out[2] = std::uint8_t(V);
+}
+
+// Hatches as 8 rows of 8 bits, bit x set where the line is.
+constexpr std::uint8_t HatchRows[6][8] = {
+    {0xFF, 0, 0, 0, 0, 0, 0, 0},                          // horizontal
+    {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01},     // vertical
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},     // forward diagonal: top-left to bottom-right
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},     // backward diagonal: bottom-left to top-right
+    {0xFF, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01},     // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},     // diagonal cross
+};
+
+inline void ApplyPixel(std::uint8_t* P, const std::uint8_t* A, const std::uint8_t* X) {
+  P[0] = std::uint8_t((P[0] & A[0]) ^ X[0]);
+  P[1] = std::uint8_t((P[1] & A[1]) ^ X[1]);
+  P[2] = std::uint8_t((P[2] & A[2]) ^ X[2]);
+}
+
+void SolidRun(std::uint8_t* P, int N, const std::uint8_t* A, const std::uint8_t* X) {
+  if ((A[0] | A[1] | A[2]) == 0) {
+    if (X[0] == X[1] && X[1] == X[2]) {
+      std::memset(P, X[0], std::size_t(N) * 3);
+      return;
+    }
+    std::uint8_t Block[12];
+    for (int i = 0; i < 12; i += 3) std::memcpy(Block + i, X, 3);
+    for (; N >= 4; N -= 4, P += 12) std::memcpy(P, Block, 12);
+    for (; N > 0; --N, P += 3) std::memcpy(P, X, 3);
+    return;
+  }
+  for (; N > 0; --N, P += 3) ApplyPixel(P, A, X);
+}
+
+struct Surface {
+  std::uint8_t* Bits = nullptr;
+  qsizetype Stride = 0;
+  int W = 0, H = 0;
+  [[nodiscard]] std::uint8_t* At(int X, int Y) const { return Bits + Stride * Y + 3 * X; }
+};
+
+TColor TileColor(const TPaint& Pt, int X, int Y) {
+  const QImage& T = *Pt.Tile;
+  const int TX = ((X % T.width()) + T.width()) % T.width(), TY = ((Y % T.height()) + T.height()) % T.height();
+  const uchar* Row = T.constScanLine(TY);
+  if (T.format() == QImage::Format_Indexed8) return (*Pt.TilePalette)[Row[TX]];
+  return RGB(Row[3 * TX + 2], Row[3 * TX + 1], Row[3 * TX]);
+}
+
+void PaintRun(const Surface& S, int Y, int X0, int X1, const TPaint& Pt) {
+  std::uint8_t* P = S.At(X0, Y);
+  switch (Pt.K) {
+    case TPaint::Kind::Solid: SolidRun(P, X1 - X0, Pt.And, Pt.Xor); break;
+    case TPaint::Kind::Hatch: {
+      const std::uint8_t Row = Pt.Hatch[Y & 7];
+      for (int X = X0; X < X1; ++X, P += 3) {
+        if ((Row >> (X & 7)) & 1) ApplyPixel(P, Pt.And, Pt.Xor);
+      }
+      break;
+    }
+    case TPaint::Kind::Tile:
+      for (int X = X0; X < X1; ++X, P += 3) {
+        const TPaint C = SolidPaint(TileColor(Pt, X, Y), Pt.Mode);
+        ApplyPixel(P, C.And, C.Xor);
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+TPaint SolidPaint(TColor Rgb, TPenMode Mode) {
+  const std::uint32_t P = std::uint32_t(Rgb) & 0xFFFFFF;
+  const std::uint32_t F0 = Rop(Mode, P, 0) & 0xFFFFFF, F1 = Rop(Mode, P, 0xFFFFFF) & 0xFFFFFF;
+  TPaint Out;
+  Out.Mode = Mode;
+  ToBytes(F0 ^ F1, Out.And);
+  ToBytes(F0, Out.Xor);
+  return Out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCanvas::Impl - painter, clip, the pixels a call draws on
+// ---------------------------------------------------------------------------------------------
+
+void TCanvas::Impl::ReleasePainter() {
+  if (Painter) {
+    if (Painter->isActive()) Painter->end();
+    Painter.reset();
+  }
+  PainterImage = nullptr;
+}
+
+void TCanvas::Impl::SetBaseClip(const std::optional<TRect>& R) {
+  BaseClip = R;
+  UpdateClip();
+}
+
+namespace {
+
+// What one drawing call works with: the window it may touch and the 24-bit pixels.
+struct Session {
+  TCanvas::Impl& I;
+  TRect Window;
+  Surface S;
+  bool Indexed = false;
+  bool Ok = false;
+
+  explicit Session(TCanvas::Impl& Impl) : I(Impl) {
+    if (I.Target == nullptr || I.Target->Empty()) return;
+    const int W = I.Target->Width(), H = I.Target->Height();
+    Window = {0, 0, W, H};
+    if (I.HasClip && !IntersectRect(Window, Window, I.ClipBox)) return;
+    QImage& Img = I.Target->impl().Image;
+    Indexed = I.Target->impl().Indexed();
+    if (Indexed) {
+      if (I.Work.width() != W || I.Work.height() != H || I.Work.format() != QImage::Format_BGR888) {
+        if (I.PainterImage == &I.Work) I.ReleasePainter();
+        I.Work = QImage(W, H, QImage::Format_BGR888);
+        if (I.Work.isNull()) return;
+      }
+      S = {I.Work.bits(), I.Work.bytesPerLine(), W, H};
+    } else {
+      S = {Img.bits(), Img.bytesPerLine(), W, H};
+    }
+    Ok = true;
+  }
+
+  // An 8-bit target: bring the area into the 24-bit copy before drawing on it.
+  void Prepare(const TRect& Area) {
+    if (!Indexed) return;
+    const QImage& Src = I.Target->impl().Image;
+    const std::vector<TColor>& Pal = I.Target->impl().Palette;
+    for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
+      const uchar* From = Src.constScanLine(Y);
+      std::uint8_t* To = S.At(Area.Left, Y);
+      for (int X = Area.Left; X < Area.Right; ++X, To += 3) ToBytes(std::uint32_t(Pal[From[X]]), To);
+    }
+  }
+
+  // Map the drawn area back to palette entries and tell the listener what changed.
+  void Finish(const TRect& Area) {
+    if (IsRectEmpty(Area)) return;
+    if (Indexed) {
+      QImage& Dst = I.Target->impl().Image;
+      const std::vector<TColor>& Pal = I.Target->impl().Palette;
+      std::unordered_map<std::uint32_t, std::uint8_t> Cache;
+      for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
+        uchar* To = Dst.scanLine(Y);
+        const std::uint8_t* From = S.At(Area.Left, Y);
+        for (int X = Area.Left; X < Area.Right; ++X, From += 3) {
+          const TColor C = RGB(From[2], From[1], From[0]);
+          if (Pal[To[X]] == C) continue;  // untouched pixels keep their index
+          auto It = Cache.find(std::uint32_t(C));
+          if (It == Cache.end()) It = Cache.emplace(std::uint32_t(C), std::uint8_t(NearestIndex(Pal, C))).first;
+          To[X] = It->second;
+        }
+      }
+    }
+    if (I.Owner->OnPixelsChanged) I.Owner->OnPixelsChanged(Area);
+  }
+
+  void PaintSpans(const Spans& Sp, const TPaint& Pt) {
+    if (Pt.Nop()) return;
+    for (const Span& P : Sp) {
+      if (P.Y < Window.Top || P.Y >= Window.Bottom) continue;
+      const int X0 = std::max(P.X0, Window.Left), X1 = std::min(P.X1, Window.Right);
+      if (X0 >= X1) continue;
+      if (!I.HasClip) {
+        PaintRun(S, P.Y, X0, X1, Pt);
+        continue;
+      }
+      const auto& R = I.ClipRects;
+      auto It = std::partition_point(R.begin(), R.end(), [Y = P.Y](const TRect& C) { return C.Bottom <= Y; });
+      for (; It != R.end() && It->Top <= P.Y && It->Left < X1; ++It) {
+        const int A = std::max(X0, It->Left), B = std::min(X1, It->Right);
+        if (A < B) PaintRun(S, P.Y, A, B, Pt);
+      }
+    }
+  }
+
+  // Calls Fn(Y, X0, X1) for every run of the area that the clip lets through.
+  template <class F>
+  void ForEachRun(const TRect& Area, F&& Fn) {
+    TRect A;
+    if (!IntersectRect(A, Area, Window)) return;
+    for (int Y = A.Top; Y < A.Bottom; ++Y) {
+      if (!I.HasClip) {
+        Fn(Y, A.Left, A.Right);
+        continue;
+      }
+      const auto& R = I.ClipRects;
+      auto It = std::partition_point(R.begin(), R.end(), [Y](const TRect& C) { return C.Bottom <= Y; });
+      for (; It != R.end() && It->Top <= Y && It->Left < A.Right; ++It) {
+        const int X0 = std::max(A.Left, It->Left), X1 = std::min(A.Right, It->Right);
+        if (X0 < X1) Fn(Y, X0, X1);
+      }
+    }
+  }
+
+  [[nodiscard]] TRect Clipped(const TRect& R) const {
+    TRect Out;
+    IntersectRect(Out, R, Window);
+    return Out;
+  }
+};
+
+TRect SpanBounds(const Spans& A, const Spans& B) {
+  TRect R;
+  UnionRect(R, raster::Bounds(A), raster::Bounds(B));
+  return R;
+}
+
+// Rows Y0..Y1-1 of the box X0..X1-1, cut to the window.
+void BoxSpans(int X0, int Y0, int X1, int Y1, const TRect& Win, Spans& Out) {
+  X0 = std::max(X0, Win.Left - 1);
+  X1 = std::min(X1, Win.Right + 1);
+  if (X0 >= X1) return;
+  for (int Y = std::max(Y0, Win.Top); Y < std::min(Y1, Win.Bottom); ++Y) Out.push_back({Y, X0, X1});
+}
+
+void AddStrokedPath(const QPainterPath& Path, double Width, Qt::PenCapStyle Cap, Qt::PenJoinStyle Join,
+                    TPenStyle Style, const TRect& Win, Spans& Out, raster::Edges& Edges) {
+  QPainterPathStroker Stroker;
+  Stroker.setWidth(Width);
+  Stroker.setCapStyle(Cap);
+  Stroker.setJoinStyle(Join);
+  Stroker.setMiterLimit(10);
+  switch (Style) {
+    case TPenStyle::psDash: Stroker.setDashPattern(Qt::DashLine); break;
+    case TPenStyle::psDot: Stroker.setDashPattern(Qt::DotLine); break;
+    case TPenStyle::psDashDot: Stroker.setDashPattern(Qt::DashDotLine); break;
+    case TPenStyle::psDashDotDot: Stroker.setDashPattern(Qt::DashDotDotLine); break;
+    default: break;
+  }
+  const QPainterPath Stroke = Stroker.createStroke(Path);
+  Edges.clear();
+  for (const QPolygonF& Poly : Stroke.toSubpathPolygons()) raster::AddPolygon(Edges, Poly.constData(), int(Poly.size()));
+  Spans S;
+  raster::Rasterize(Edges, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S);
+  Out.insert(Out.end(), S.begin(), S.end());
+}
+
+QPainterPath PolyPath(const TPoint* P, int N, bool Closed, double Offset) {
+  QPainterPath Path;
+  if (N <= 0) return Path;
+  Path.moveTo(P[0].X + Offset, P[0].Y + Offset);
+  for (int i = 1; i < N; ++i) Path.lineTo(P[i].X + Offset, P[i].Y + Offset);
+  if (Closed) Path.closeSubpath();
+  return Path;
+}
+
+}  // namespace
+
+void TCanvas::Impl::UpdateClip() {
+  ++ClipVersion;
+  ClipRects.clear();
+  std::optional<QRegion> R;
+  if (BaseClip) {
+    const TRect B = NormalizeRect(*BaseClip);
+    R = QRegion(B.Left, B.Top, B.Width(), B.Height());
+  }
+  if (Owner->FClip) {
+    const QRegion& U = Owner->FClip->impl().Region();
+    R = R ? R->intersected(U) : U;
+  }
+  HasClip = R.has_value();
+  if (!HasClip) {
+    Clip = QRegion();
+    ClipBox = {};
+    return;
+  }
+  Clip = *R;
+  for (const QRect& Q : Clip) ClipRects.push_back({Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height()});
+  const QRect B = Clip.boundingRect();
+  ClipBox = B.isEmpty() ? TRect{} : TRect{B.left(), B.top(), B.left() + B.width(), B.top() + B.height()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCanvas - construction, strokes shared by the figures
+// ---------------------------------------------------------------------------------------------
+
+TCanvas::TCanvas(TBitmap& Target) : FImpl(std::make_unique<Impl>()) {
+  FImpl->Owner = this;
+  FImpl->Target = &Target;
+  Target.impl().Canvases.push_back(this);
+}
+
+TCanvas::~TCanvas() {
+  FImpl->ReleasePainter();
+  if (FImpl->Target != nullptr) {
+    auto& List = FImpl->Target->impl().Canvases;
+    List.erase(std::remove(List.begin(), List.end(), this), List.end());
+  }
+}
+
+int TCanvas::Width() const { return FImpl->Target != nullptr ? FImpl->Target->Width() : 0; }
+int TCanvas::Height() const { return FImpl->Target != nullptr ? FImpl->Target->Height() : 0; }
+
+namespace {
+
+struct StrokeStyle {
+  bool Visible = true;
+  bool Geometric = false;
+  int Width = 1;
+  TPenStyle Style = TPenStyle::psSolid;
+  TColor Color = clBlack;
+  Qt::PenCapStyle Cap = Qt::RoundCap;
+  Qt::PenJoinStyle Join = Qt::RoundJoin;
+};
+
+StrokeStyle CurrentStroke(TPen& Pen, const std::optional<TGeometricPen>& Geo) {
+  StrokeStyle S;
+  if (Geo) {
+    S.Geometric = true;
+    S.Width = std::max(Geo->Width, 1);
+    S.Style = Geo->Style;
+    S.Color = ColorToRGB(Geo->Color);
+    S.Cap = Geo->EndCap == TPenEndCap::Round ? Qt::RoundCap : Geo->EndCap == TPenEndCap::Flat ? Qt::FlatCap : Qt::SquareCap;
+    S.Join = Geo->Join == TPenJoin::Round ? Qt::RoundJoin : Geo->Join == TPenJoin::Bevel ? Qt::BevelJoin : Qt::MiterJoin;
+  } else {
+    S.Width = Pen.Width();
+    S.Style = Pen.Style();
+    S.Color = ColorToRGB(Pen.Color());
+    // Wide cosmetic pens are solid, as the platform draws them.
+    if (S.Width > 1) S.Style = TPenStyle::psSolid;
+  }
+  S.Visible = S.Style != TPenStyle::psClear;
+  return S;
+}
+
+// The pixels of a polyline (closed: back to its first point) with the stroke style.
+void StrokePoints(const StrokeStyle& St, const TPoint* P, int N, bool Closed, const TRect& Win, Spans& Out,
+                  raster::Edges& Edges) {
+  if (!St.Visible || N <= 0) return;
+  if (!St.Geometric && St.Width <= 1) {
+    raster::DashState Dash;
+    raster::DashFor(St.Style, Dash);
+    raster::DashState* D = Dash.Pattern != nullptr ? &Dash : nullptr;
+    for (int i = 0; i + 1 < N; ++i) raster::Line(P[i], P[i + 1], Win, D, Out);
+    if (Closed && N > 1) raster::Line(P[N - 1], P[0], Win, D, Out);
+    raster::Normalize(Out);
+    return;
+  }
+  // Offsetting by half a pixel centres the stroke on the pixels the points name.
+  TRect Grown = Win;
+  AddStrokedPath(PolyPath(P, N, Closed, 0.5), St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid,
+                 Grown, Out, Edges);
+  raster::Normalize(Out);
+}
+
+}  // namespace
+
+// Paints brush spans (minus the pen's pixels, so each pixel changes once) and pen spans.
+#define ZV_PAINT_FIGURE(Sess, PenSp, BrushSp, BrushOk, BrushPt, PenPt)       \
+  do {                                                                       \
+    Spans& Brushes = (BrushSp);                                              \
+    if (!(BrushOk)) Brushes.clear();                                         \
+    if (!Brushes.empty() && !(PenSp).empty()) {                              \
+      raster::Subtract(Brushes, (PenSp), FImpl->Tmp);                        \
+      Brushes.swap(FImpl->Tmp);                                              \
+    }                                                                        \
+    const TRect Dirty = (Sess).Clipped(SpanBounds((PenSp), Brushes));        \
+    if (IsRectEmpty(Dirty)) break;                                           \
+    (Sess).Prepare(Dirty);                                                   \
+    if (!Brushes.empty()) (Sess).PaintSpans(Brushes, (BrushPt));             \
+    if (!(PenSp).empty()) (Sess).PaintSpans((PenSp), (PenPt));               \
+    (Sess).Finish(Dirty);                                                    \
+  } while (false)
+
+namespace {
+
+bool MakeBrushPaint(TBrush& B, TPenMode Mode, TPaint& Out) {
+  TBitmap* Bm = B.Bitmap();
+  if (Bm != nullptr && !Bm->Empty()) {
+    Out = TPaint{};
+    Out.K = TPaint::Kind::Tile;
+    Out.Mode = Mode;
+    Out.Tile = &Bm->impl().Image;
+    Out.TilePalette = &Bm->impl().Palette;
+    return true;
+  }
+  const TBrushStyle S = B.Style();
+  if (S == TBrushStyle::bsClear) return false;
+  Out = SolidPaint(ColorToRGB(B.Color()), Mode);
+  if (S != TBrushStyle::bsSolid) {
+    Out.K = TPaint::Kind::Hatch;
+    std::memcpy(Out.Hatch, HatchRows[int(S) - int(TBrushStyle::bsHorizontal)], 8);
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TCanvas - lines and figures
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+void PathStart(TCanvas::Impl& I, TPoint P) { I.Path.push_back({P, TPathPointType::MoveTo}); }
+
+void PathLine(TCanvas::Impl& I, TPoint From, TPoint P) {
+  if (I.Path.empty() || I.Path.back().Type == TPathPointType::CloseFigure) PathStart(I, From);
+  I.Path.push_back({P, TPathPointType::LineTo});
+}
+
+void PathClose(TCanvas::Impl& I) {
+  if (I.Path.empty() || I.Path.back().Type == TPathPointType::CloseFigure) return;
+  for (auto It = I.Path.rbegin(); It != I.Path.rend(); ++It) {
+    if (It->Type == TPathPointType::MoveTo) {
+      I.Path.push_back({It->P, TPathPointType::CloseFigure});
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void TCanvas::MoveTo(int X, int Y) {
+  if (FImpl->InPath) PathStart(*FImpl, {X, Y});
+  FPenPos = {X, Y};
+}
+
+void TCanvas::LineTo(int X, int Y) {
+  auto& I = *FImpl;
+  if (I.InPath) {
+    PathLine(I, FPenPos, {X, Y});
+    FPenPos = {X, Y};
+    return;
+  }
+  Session S(I);
+  const TPoint Pts[2] = {FPenPos, {X, Y}};
+  FPenPos = {X, Y};
+  if (!S.Ok) return;
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  I.PenSpans.clear();
+  I.BrushSpans.clear();
+  StrokePoints(St, Pts, 2, false, S.Window, I.PenSpans, I.Edges);
+  const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  const TPaint None;
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, false, None, PenPt);
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& Points) {
+  auto& I = *FImpl;
+  if (Points.empty()) return;
+  if (I.InPath) {
+    PathStart(I, Points[0]);
+    for (std::size_t i = 1; i < Points.size(); ++i) I.Path.push_back({Points[i], TPathPointType::LineTo});
+    return;
+  }
+  Session S(I);
+  if (!S.Ok) return;
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  I.PenSpans.clear();
+  I.BrushSpans.clear();
+  StrokePoints(St, Points.data(), int(Points.size()), false, S.Window, I.PenSpans, I.Edges);
+  const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  const TPaint None;
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, false, None, PenPt);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& Points) {
+  auto& I = *FImpl;
+  if (Points.empty()) return;
+  if (I.InPath) {
+    PathStart(I, Points[0]);
+    for (std::size_t i = 1; i < Points.size(); ++i) I.Path.push_back({Points[i], TPathPointType::LineTo});
+    PathClose(I);
+    return;
+  }
+  Session S(I);
+  if (!S.Ok) return;
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  I.PenSpans.clear();
+  I.BrushSpans.clear();
+  TPaint BrushPt;
+  const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
+  if (HasBrush && Points.size() >= 3) {
+    I.Edges.clear();
+    raster::AddPolygon(I.Edges, Points.data(), int(Points.size()));
+    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans);
+  }
+  StrokePoints(St, Points.data(), int(Points.size()), true, S.Window, I.PenSpans, I.Edges);
+  const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, HasBrush, BrushPt, PenPt);
+}
+
+namespace {
+
+// The curve points of a Bezier chain (3n+1 points), the first point included.
+std::vector<QPointF> BezierPoints(const std::vector<TPoint>& P) {
+  std::vector<QPointF> Out;
+  if (P.empty()) return Out;
+  Out.emplace_back(P[0].X, P[0].Y);
+  for (std::size_t i = 0; i + 3 < P.size(); i += 3) {
+    raster::FlattenCubic(QPointF(P[i].X, P[i].Y), QPointF(P[i + 1].X, P[i + 1].Y), QPointF(P[i + 2].X, P[i + 2].Y),
+                         QPointF(P[i + 3].X, P[i + 3].Y), Out);
+  }
+  return Out;
+}
+
+std::vector<TPoint> Rounded(const std::vector<QPointF>& P) {
+  std::vector<TPoint> Out;
+  Out.reserve(P.size());
+  for (const QPointF& Q : P) {
+    const TPoint T{Round(Q.x()), Round(Q.y())};
+    if (Out.empty() || !(Out.back() == T)) Out.push_back(T);
+  }
+  return Out;
+}
+
+}  // namespace
+
+void TCanvas::PolyBezier(const std::vector<TPoint>& Points) {
+  auto& I = *FImpl;
+  if (Points.size() < 4) return;
+  if (I.InPath) {
+    PathStart(I, Points[0]);
+    for (std::size_t i = 1; i + 2 < Points.size(); i += 3) {
+      for (std::size_t k = 0; k < 3; ++k) I.Path.push_back({Points[i + k], TPathPointType::BezierTo});
+    }
+    return;
+  }
+  Session S(I);
+  if (!S.Ok) return;
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  I.PenSpans.clear();
+  I.BrushSpans.clear();
+  if (St.Visible) {
+    if (!St.Geometric && St.Width <= 1) {
+      const std::vector<TPoint> Line = Rounded(BezierPoints(Points));
+      StrokePoints(St, Line.data(), int(Line.size()), false, S.Window, I.PenSpans, I.Edges);
+    } else {
+      QPainterPath Path;
+      Path.moveTo(Points[0].X + 0.5, Points[0].Y + 0.5);
+      for (std::size_t i = 1; i + 2 < Points.size(); i += 3) {
+        Path.cubicTo(Points[i].X + 0.5, Points[i].Y + 0.5, Points[i + 1].X + 0.5, Points[i + 1].Y + 0.5,
+                     Points[i + 2].X + 0.5, Points[i + 2].Y + 0.5);
+      }
+      AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid, S.Window,
+                     I.PenSpans, I.Edges);
+      raster::Normalize(I.PenSpans);
+    }
+  }
+  const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  const TPaint None;
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, false, None, PenPt);
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+  auto& I = *FImpl;
+  const TRect B = NormalizeRect({X1, Y1, X2, Y2});
+  if (I.InPath) {
+    PathStart(I, {B.Left, B.Top});
+    I.Path.push_back({{B.Right - 1, B.Top}, TPathPointType::LineTo});
+    I.Path.push_back({{B.Right - 1, B.Bottom - 1}, TPathPointType::LineTo});
+    I.Path.push_back({{B.Left, B.Bottom - 1}, TPathPointType::LineTo});
+    PathClose(I);
+    return;
+  }
+  if (IsRectEmpty(B)) return;
+  Session S(I);
+  if (!S.Ok) return;
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  I.PenSpans.clear();
+  I.BrushSpans.clear();
+  TPaint BrushPt;
+  const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
+  const TRect& W = S.Window;
+  if (!St.Visible) {
+    // Without a pen the fill ends one pixel short on the right and at the bottom.
+    BoxSpans(B.Left, B.Top, B.Right - 1, B.Bottom - 1, W, I.BrushSpans);
+  } else if (St.Geometric || (St.Style != TPenStyle::psSolid && St.Style != TPenStyle::psInsideFrame)) {
+    const TPoint C[4] = {{B.Left, B.Top}, {B.Right - 1, B.Top}, {B.Right - 1, B.Bottom - 1}, {B.Left, B.Bottom - 1}};
+    StrokePoints(St, C, 4, true, W, I.PenSpans, I.Edges);
+    if (HasBrush) {
+      BoxSpans(B.Left + 1, B.Top + 1, B.Right - 1, B.Bottom - 1, W, I.BrushSpans);
+    }
+  } else {
+    // Solid pens: the frame is four boxes. A wide pen is centred on the 1-pixel outline
+    // (inside the box for psInsideFrame).
+    const int PW = St.Width;
+    const bool Inside = St.Style == TPenStyle::psInsideFrame;
+    const int L = Inside ? B.Left : B.Left - PW / 2;          // outer edges of the frame
+    const int T = Inside ? B.Top : B.Top - PW / 2;
+    const int R = Inside ? B.Right : B.Right - 1 - PW / 2 + PW;
+    const int Bo = Inside ? B.Bottom : B.Bottom - 1 - PW / 2 + PW;
+    const int IL = L + PW, IT = T + PW, IR = R - PW, IB = Bo - PW;  // inner edges
+    if (IL >= IR || IT >= IB) {
+      BoxSpans(L, T, R, Bo, W, I.PenSpans);
+    } else {
+      BoxSpans(L, T, R, IT, W, I.PenSpans);
+      for (int Y = std::max(IT, W.Top); Y < std::min(IB, W.Bottom); ++Y) {
+        I.PenSpans.push_back({Y, L, IL});
+        I.PenSpans.push_back({Y, IR, R});
+      }
+      BoxSpans(L, IB, R, Bo, W, I.PenSpans);
+      if (HasBrush) BoxSpans(IL, IT, IR, IB, W, I.BrushSpans);
+    }
+    raster::Normalize(I.PenSpans);
+  }
+  const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, HasBrush, BrushPt, PenPt);
+}
+
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+  auto& I = *FImpl;
+  const TRect B = NormalizeRect({X1, Y1, X2, Y2});
+  if (I.InPath) {
+    // Four quarter curves through the pixel centres of the box's edges.
+    const double L = B.Left, T = B.Top, R = B.Right - 1, Bo = B.Bottom - 1;
+    const double CX = (L + R) / 2, CY = (T + Bo) / 2, K = 0.5522847498;
+    const double RX = (R - L) / 2, RY = (Bo - T) / 2;
+    auto P = [](double X, double Y) { return TPoint{Round(X), Round(Y)}; };
+    PathStart(I, P(R, CY));
+    const TPoint Curve[12] = {P(R, CY + K * RY), P(CX + K * RX, Bo), P(CX, Bo), P(CX - K * RX, Bo), P(L, CY + K * RY),
+                              P(L, CY),          P(L, CY - K * RY),  P(CX - K * RX, T), P(CX, T), P(CX + K * RX, T),
+                              P(R, CY - K * RY), P(R, CY)};
+    for (const TPoint& C : Curve) I.Path.push_back({C, TPathPointType::BezierTo});
+    PathClose(I);
+    return;
+  }
+  if (IsRectEmpty(B)) return;
+  Session S(I);
+  if (!S.Ok) return;
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  I.PenSpans.clear();
+  I.BrushSpans.clear();
+  TPaint BrushPt;
+  const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
+  const TRect& W = S.Window;
+  if (!St.Visible) {
+    if (HasBrush) {
+      raster::EllipseSpans({B.Left, B.Top, B.Right - 1, B.Bottom - 1}, W.Top, W.Bottom, &I.BrushSpans, &I.BrushSpans);
+      raster::Normalize(I.BrushSpans);
+    }
+  } else if (!St.Geometric && St.Width <= 1 && (St.Style == TPenStyle::psSolid || St.Style == TPenStyle::psInsideFrame)) {
+    raster::EllipseSpans(B, W.Top, W.Bottom, &I.PenSpans, HasBrush ? &I.BrushSpans : nullptr);
+  } else {
+    QPainterPath Path;
+    const bool Inside = !St.Geometric && St.Style == TPenStyle::psInsideFrame;
+    if (Inside) {
+      const double H = St.Width / 2.0;
+      Path.addEllipse(QRectF(B.Left + H, B.Top + H, B.Width() - St.Width, B.Height() - St.Width));
+    } else {
+      Path.addEllipse(QRectF(B.Left + 0.5, B.Top + 0.5, B.Width() - 1, B.Height() - 1));
+    }
+    const TPenStyle Dash = (St.Geometric || St.Width <= 1) ? St.Style : TPenStyle::psSolid;
+    AddStrokedPath(Path, St.Width, Qt::FlatCap, Qt::RoundJoin, Dash, W, I.PenSpans, I.Edges);
+    raster::Normalize(I.PenSpans);
+    if (HasBrush) raster::EllipseSpans(B, W.Top, W.Bottom, nullptr, &I.BrushSpans);
+  }
+  const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, HasBrush, BrushPt, PenPt);
+}
+
+void TCanvas::FillRect(const TRect& R) {
+  auto& I = *FImpl;
+  if (IsRectEmpty(R)) return;
+  Session S(I);
+  if (!S.Ok) return;
+  TPaint BrushPt;
+  // A brush blit: the pen mode does not apply.
+  if (!MakeBrushPaint(FBrush, TPenMode::pmCopy, BrushPt)) return;
+  I.PenSpans.clear();
+  I.BrushSpans.clear();
+  BoxSpans(R.Left, R.Top, R.Right, R.Bottom, S.Window, I.BrushSpans);
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, true, BrushPt, BrushPt);
+}
+
+void TCanvas::FrameRect(const TRect& R) {
+  auto& I = *FImpl;
+  if (IsRectEmpty(R)) return;
+  Session S(I);
+  if (!S.Ok) return;
+  TPaint BrushPt;
+  if (!MakeBrushPaint(FBrush, TPenMode::pmCopy, BrushPt)) return;
+  I.PenSpans.clear();
+  I.BrushSpans.clear();
+  const TRect& W = S.Window;
+  BoxSpans(R.Left, R.Top, R.Right, R.Top + 1, W, I.BrushSpans);
+  for (int Y = std::max(R.Top + 1, W.Top); Y < std::min(R.Bottom - 1, W.Bottom); ++Y) {
+    I.BrushSpans.push_back({Y, R.Left, R.Left + 1});
+    I.BrushSpans.push_back({Y, R.Right - 1, R.Right});
+  }
+  if (R.Bottom - 1 > R.Top) BoxSpans(R.Left, R.Bottom - 1, R.Right, R.Bottom, W, I.BrushSpans);
+  raster::Normalize(I.BrushSpans);
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, true, BrushPt, BrushPt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCanvas - pixels and pictures
+// ---------------------------------------------------------------------------------------------
+
+TColor TCanvas::Pixel(int X, int Y) const {
+  const TBitmap* T = FImpl->Target;
+  if (T == nullptr || X < 0 || Y < 0 || X >= T->Width() || Y >= T->Height()) return clNone;
+  const Byte* Row = T->ScanLine(Y);
+  if (T->PixelFormat() == TPixelFormat::pf8bit) return FImpl->Target->impl().Palette[Row[X]];
+  return RGB(Row[3 * X + 2], Row[3 * X + 1], Row[3 * X]);
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor C) {
+  auto& I = *FImpl;
+  Session S(I);
+  if (!S.Ok || !PtInRect(S.Window, {X, Y})) return;
+  if (I.HasClip && !I.Clip.contains(QPoint(X, Y))) return;
+  const TRect Dirty{X, Y, X + 1, Y + 1};
+  S.Prepare(Dirty);
+  ToBytes(std::uint32_t(ColorToRGB(C)), S.S.At(X, Y));
+  S.Finish(Dirty);
+}
+
+namespace {
+
+std::uint8_t CopyOp(TCopyMode M, std::uint8_t Src, std::uint8_t Dst) {
+  switch (M) {
+    case TCopyMode::cmSrcCopy: return Src;
+    case TCopyMode::cmSrcInvert: return std::uint8_t(Src ^ Dst);
+    case TCopyMode::cmSrcAnd: return std::uint8_t(Src & Dst);
+    case TCopyMode::cmSrcPaint: return std::uint8_t(Src | Dst);
+    case TCopyMode::cmNotSrcCopy: return std::uint8_t(~Src);
+    case TCopyMode::cmBlackness: return 0;
+    case TCopyMode::cmWhiteness: return 0xFF;
+  }
+  return Src;
+}
+
+// Copies SrcR of Src (24-bit rows or 8-bit with Pal) into Dst, stretching by nearest
+// neighbour; a negative extent on either side mirrors. Pixels of the colour Transparent
+// (0x00BBGGRR, or -1 for none) are left out.
+void BlitPicture(Session& S, const TRect& Dst, const QImage& SrcImg, const std::vector<TColor>& Pal,
+                 const TRect& SrcR, TColor Transparent, TCopyMode Mode) {
+  const TRect D = NormalizeRect(Dst), Sr = NormalizeRect(SrcR);
+  const bool FlipX = (Dst.Right < Dst.Left) != (SrcR.Right < SrcR.Left);
+  const bool FlipY = (Dst.Bottom < Dst.Top) != (SrcR.Bottom < SrcR.Top);
+  const long long DW = D.Width(), DH = D.Height(), SW = Sr.Width(), SH = Sr.Height();
+  if (DW <= 0 || DH <= 0 || SW <= 0 || SH <= 0 || SrcImg.isNull()) return;
+  const TRect Area = S.Clipped(D);
+  if (IsRectEmpty(Area)) return;
+  const bool Indexed = SrcImg.format() == QImage::Format_Indexed8;
+  std::vector<int> SX(std::size_t(Area.Width()));
+  for (int X = Area.Left; X < Area.Right; ++X) {
+    long long Rel = X - D.Left;
+    if (FlipX) Rel = DW - 1 - Rel;
+    SX[std::size_t(X - Area.Left)] = int(Sr.Left + (2 * Rel + 1) * SW / (2 * DW));
+  }
+  S.Prepare(Area);
+  S.ForEachRun(Area, [&](int Y, int X0, int X1) {
+    long long Rel = Y - D.Top;
+    if (FlipY) Rel = DH - 1 - Rel;
+    const long long SY = Sr.Top + (2 * Rel + 1) * SH / (2 * DH);
+    if (SY < 0 || SY >= SrcImg.height()) return;
+    const uchar* Row = SrcImg.constScanLine(int(SY));
+    std::uint8_t* P = S.S.At(X0, Y);
+    for (int X = X0; X < X1; ++X, P += 3) {
+      const int Sx = SX[std::size_t(X - Area.Left)];
+      if (Sx < 0 || Sx >= SrcImg.width()) continue;
+      std::uint8_t B, G, R;
+      if (Indexed) {
+        const TColor C = Pal[Row[Sx]];
+        B = std::uint8_t(GetBValue(C));
+        G = std::uint8_t(GetGValue(C));
+        R = std::uint8_t(GetRValue(C));
+      } else {
+        B = Row[3 * Sx];
+        G = Row[3 * Sx + 1];
+        R = Row[3 * Sx + 2];
+      }
+      if (Transparent >= 0 && RGB(R, G, B) == Transparent) continue;
+      P[0] = CopyOp(Mode, B, P[0]);
+      P[1] = CopyOp(Mode, G, P[1]);
+      P[2] = CopyOp(Mode, R, P[2]);
+    }
+  });
+  S.Finish(Area);
+}
+
+}  // namespace
+
+void TCanvas::Draw(int X, int Y, const TBitmap& Graphic) {
+  auto& I = *FImpl;
+  if (Graphic.Empty()) return;
+  Session S(I);
+  if (!S.Ok) return;
+  auto& G = const_cast<TBitmap&>(Graphic).impl();
+  const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
+  const QImage Src = &Graphic == I.Target ? G.Image.copy() : G.Image;
+  BlitPicture(S, Bounds(X, Y, Graphic.Width(), Graphic.Height()), Src, G.Palette,
+              {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
+}
+
+void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
+  auto& I = *FImpl;
+  if (Graphic.Empty()) return;
+  Session S(I);
+  if (!S.Ok) return;
+  auto& G = const_cast<TBitmap&>(Graphic).impl();
+  const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
+  const QImage Src = &Graphic == I.Target ? G.Image.copy() : G.Image;
+  BlitPicture(S, R, Src, G.Palette, {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
+}
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect) {
+  auto& I = *FImpl;
+  TBitmap* From = Source.FImpl->Target;
+  if (From == nullptr || From->Empty()) return;
+  Session S(I);
+  if (!S.Ok) return;
+  auto& G = From->impl();
+  // Copying within one picture reads from a snapshot, so overlapping areas copy correctly.
+  const QImage Src = From == I.Target ? G.Image.copy() : G.Image;
+  BlitPicture(S, Dest, Src, G.Palette, SourceRect, -1, FCopyMode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCanvas - text
+// ---------------------------------------------------------------------------------------------
+
+TPoint TCanvas::TextExtent(const String& Text) {
+  const QFontMetricsF& M = FFont.QtMetrics();
+  return {Round(M.horizontalAdvance(ToQString(Text))), Round(M.ascent() + M.descent())};
+}
+
+void TCanvas::TextOut(int X, int Y, const String& Text) {
+  auto& I = *FImpl;
+  const QString Q = ToQString(Text);
+  const QFontMetricsF& M = FFont.QtMetrics();
+  const double Advance = M.horizontalAdvance(Q), Ascent = M.ascent(), CellH = M.ascent() + M.descent();
+  FPenPos = {X + Round(Advance), Y};
+  if (Text.empty()) return;
+  Session S(I);
+  if (!S.Ok) return;
+  QTransform T;
+  T.translate(X, Y);
+  // Escapement turns counter-clockwise on the screen, whose y axis points down.
+  if (FFont.Escapement() != 0) T.rotate(-FFont.Escapement() / 10.0);
+  // Italic overhang and glyph extents reach past the cell; a margin keeps them in the dirty area.
+  const double Margin = FFont.QtFont().pixelSize() / 2.0 + 2;
+  const QRect Box = T.mapRect(QRectF(-Margin, -Margin, Advance + 2 * Margin, CellH + 2 * Margin)).toAlignedRect();
+  const TRect Dirty = S.Clipped({Box.left(), Box.top(), Box.left() + Box.width(), Box.top() + Box.height()});
+  if (IsRectEmpty(Dirty)) return;
+  S.Prepare(Dirty);
+
+  QImage& Img = S.Indexed ? I.Work : I.Target->impl().Image;
+  if (I.Painter && I.PainterImage != &Img) I.ReleasePainter();
+  if (!I.Painter) {
+    I.Painter = std::make_unique<QPainter>();
+    if (!I.Painter->begin(&Img)) {
+      I.Painter.reset();
+      return;
+    }
+    I.PainterImage = &Img;
+    I.PainterClipVersion = -1;
+  }
+  QPainter& P = *I.Painter;
+  if (I.PainterClipVersion != I.ClipVersion) {
+    if (I.HasClip) {
+      P.setClipRegion(I.Clip);
+    } else {
+      P.setClipping(false);
+    }
+    I.PainterClipVersion = I.ClipVersion;
+  }
+  P.setTransform(T);
+  P.setRenderHint(QPainter::Antialiasing, false);
+  P.setRenderHint(QPainter::TextAntialiasing, true);
+  P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (FBkMode == TBkMode::OPAQUE && FBrush.Style() != TBrushStyle::bsClear) {
+    const TColor C = ColorToRGB(FBrush.Color());
+    P.fillRect(QRectF(0, 0, Advance, CellH), QColor(GetRValue(C), GetGValue(C), GetBValue(C)));
+  }
+  const TColor FC = ColorToRGB(FFont.Color());
+  P.setPen(QColor(GetRValue(FC), GetGValue(FC), GetBValue(FC)));
+  P.setFont(FFont.QtFont());
+  P.drawText(QPointF(0, Ascent), Q);
+  P.resetTransform();
+  S.Finish(Dirty);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCanvas - regions and clipping
+// ---------------------------------------------------------------------------------------------
+
+void TCanvas::FillRgn(const TRegion& Region, TBrush& WithBrush) {
+  auto& I = *FImpl;
+  Session S(I);
+  if (!S.Ok) return;
+  TPaint BrushPt;
+  if (!MakeBrushPaint(WithBrush, TPenMode::pmCopy, BrushPt)) return;
+  I.PenSpans.clear();
+  I.BrushSpans.clear();
+  for (const QRect& Q : Region.impl().Region()) {
+    BoxSpans(Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height(), S.Window, I.BrushSpans);
+  }
+  raster::Normalize(I.BrushSpans);
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, true, BrushPt, BrushPt);
+}
+
+void TCanvas::SelectClipRgn(const TRegion* Region) {
+  if (Region != nullptr) {
+    FClip = *Region;
+  } else {
+    FClip.reset();
+  }
+  FImpl->UpdateClip();
+}
+
+TRect TCanvas::ClipRect() const {
+  const TRect All{0, 0, Width(), Height()};
+  if (!FImpl->HasClip) return All;
+  TRect R;
+  IntersectRect(R, All, FImpl->ClipBox);
+  return R;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCanvas - geometric pens and paths
+// ---------------------------------------------------------------------------------------------
+
+std::optional<TGeometricPen> TCanvas::SelectGeometricPen(const TGeometricPen& P) {
+  std::optional<TGeometricPen> Old = FImpl->GeoPen;
+  FImpl->GeoPen = P;
+  return Old;
+}
+
+void TCanvas::RestoreGeometricPen(const std::optional<TGeometricPen>& Previous) { FImpl->GeoPen = Previous; }
+
+void TCanvas::BeginPath() {
+  FImpl->Path.clear();
+  FImpl->InPath = true;
+}
+
+void TCanvas::EndPath() { FImpl->InPath = false; }
+
+void TCanvas::CloseFigure() {
+  auto& I = *FImpl;
+  PathClose(I);
+  if (!I.Path.empty()) FPenPos = I.Path.back().P;
+}
+
+void TCanvas::AbortPath() {
+  FImpl->Path.clear();
+  FImpl->InPath = false;
+}
+
+std::vector<TPathPoint> TCanvas::GetPath() const { return FImpl->Path; }
+
+namespace {
+
+struct Figure {
+  std::vector<QPointF> Points;
+  bool Closed = false;
+};
+
+// The path's figures with curves replaced by points on them.
+std::vector<Figure> Figures(const std::vector<TPathPoint>& Path) {
+  std::vector<Figure> Out;
+  for (std::size_t i = 0; i < Path.size(); ++i) {
+    const TPathPoint& P = Path[i];
+    const QPointF Q(P.P.X, P.P.Y);
+    switch (P.Type) {
+      case TPathPointType::MoveTo: Out.push_back({{Q}, false}); break;
+      case TPathPointType::LineTo:
+        if (Out.empty() || Out.back().Closed) Out.push_back({{Q}, false});
+        Out.back().Points.push_back(Q);
+        break;
+      case TPathPointType::BezierTo:
+        if (i + 2 < Path.size() && !Out.empty() && !Out.back().Closed) {
+          const QPointF P0 = Out.back().Points.back();
+          raster::FlattenCubic(P0, Q, QPointF(Path[i + 1].P.X, Path[i + 1].P.Y),
+                               QPointF(Path[i + 2].P.X, Path[i + 2].P.Y), Out.back().Points);
+          i += 2;
+        }
+        break;
+      case TPathPointType::CloseFigure:
+        if (!Out.empty()) Out.back().Closed = true;
+        break;
+    }
+  }
+  return Out;
+}
+
+}  // namespace
+
+void TCanvas::FlattenPath() {
+  auto& I = *FImpl;
+  std::vector<TPathPoint> Out;
+  for (const Figure& F : Figures(I.Path)) {
+    const std::vector<TPoint> Pts = Rounded(F.Points);
+    if (Pts.empty()) continue;
+    Out.push_back({Pts[0], TPathPointType::MoveTo});
+    for (std::size_t k = 1; k < Pts.size(); ++k) Out.push_back({Pts[k], TPathPointType::LineTo});
+    if (F.Closed) Out.push_back({Pts[0], TPathPointType::CloseFigure});
+  }
+  I.Path = std::move(Out);
+}
+
+namespace {
+
+void StrokeFigures(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win, Spans& Out,
+                   raster::Edges& Edges) {
+  if (!St.Visible) return;
+  if (!St.Geometric && St.Width <= 1) {
+    for (const Figure& F : Figs) {
+      const std::vector<TPoint> Pts = Rounded(F.Points);
+      StrokePoints(St, Pts.data(), int(Pts.size()), F.Closed, Win, Out, Edges);
+    }
+    raster::Normalize(Out);
+    return;
+  }
+  QPainterPath Path;
+  for (const Figure& F : Figs) {
+    Path.moveTo(F.Points[0] + QPointF(0.5, 0.5));
+    for (std::size_t k = 1; k < F.Points.size(); ++k) Path.lineTo(F.Points[k] + QPointF(0.5, 0.5));
+    if (F.Closed) Path.closeSubpath();
+  }
+  AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid, Win, Out, Edges);
+  raster::Normalize(Out);
+}
+
+}  // namespace
+
+void TCanvas::StrokePath() {
+  auto& I = *FImpl;
+  const std::vector<Figure> Figs = Figures(I.Path);
+  I.Path.clear();
+  I.InPath = false;
+  Session S(I);
+  if (!S.Ok) return;
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  I.PenSpans.clear();
+  I.BrushSpans.clear();
+  StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges);
+  const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  const TPaint None;
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, false, None, PenPt);
+}
+
+void TCanvas::FillPath() {
+  auto& I = *FImpl;
+  const std::vector<Figure> Figs = Figures(I.Path);
+  I.Path.clear();
+  I.InPath = false;
+  Session S(I);
+  if (!S.Ok) return;
+  TPaint BrushPt;
+  if (!MakeBrushPaint(FBrush, FPen.Mode(), BrushPt)) return;
+  I.PenSpans.clear();
+  I.Edges.clear();
+  for (const Figure& F : Figs) raster::AddPolygon(I.Edges, F.Points.data(), int(F.Points.size()));
+  raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans);
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, true, BrushPt, BrushPt);
+}
+
+void TCanvas::StrokeAndFillPath() {
+  auto& I = *FImpl;
+  const std::vector<Figure> Figs = Figures(I.Path);
+  I.Path.clear();
+  I.InPath = false;
+  Session S(I);
+  if (!S.Ok) return;
+  TPaint BrushPt;
+  const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  I.PenSpans.clear();
+  I.BrushSpans.clear();
+  if (HasBrush) {
+    I.Edges.clear();
+    for (const Figure& F : Figs) raster::AddPolygon(I.Edges, F.Points.data(), int(F.Points.size()));
+    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans);
+  }
+  StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges);
+  const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, HasBrush, BrushPt, PenPt);
+}
+
+}  // namespace platform

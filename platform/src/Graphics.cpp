@@ -1,0 +1,266 @@
+// Pens, brushes and fonts.
+#include "platform/Graphics.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <cmath>
+
+namespace platform {
+
+// ---------------------------------------------------------------------------------------------
+// TGraphicsObject, TPen, TBrush
+// ---------------------------------------------------------------------------------------------
+
+void TGraphicsObject::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+void TPen::SetColor(TColor V) {
+  if (V == FColor) return;
+  FColor = V;
+  Changed();
+}
+
+void TPen::SetWidth(int V) {
+  V = std::max(V, 1);
+  if (V == FWidth) return;
+  FWidth = V;
+  Changed();
+}
+
+void TPen::SetStyle(TPenStyle V) {
+  if (V == FStyle) return;
+  FStyle = V;
+  Changed();
+}
+
+void TPen::SetMode(TPenMode V) {
+  if (V == FMode) return;
+  FMode = V;
+  Changed();
+}
+
+void TPen::Assign(const TPersistent& Source) {
+  const auto* P = dynamic_cast<const TPen*>(&Source);
+  if (P == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (*P == *this) return;
+  FColor = P->FColor;
+  FWidth = P->FWidth;
+  FStyle = P->FStyle;
+  FMode = P->FMode;
+  Changed();
+}
+
+TBrush::TBrush() = default;
+TBrush::~TBrush() = default;
+
+void TBrush::SetColor(TColor V) {
+  if (V == FColor && FStyle != TBrushStyle::bsClear) return;
+  FColor = V;
+  if (FStyle == TBrushStyle::bsClear) FStyle = TBrushStyle::bsSolid;
+  Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle V) {
+  if (V == FStyle) return;
+  FStyle = V;
+  Changed();
+}
+
+void TBrush::SetBitmap(TBitmap* V) {
+  if (V == FBitmap) return;
+  FBitmap = V;
+  Changed();
+}
+
+void TBrush::Assign(const TPersistent& Source) {
+  const auto* B = dynamic_cast<const TBrush*>(&Source);
+  if (B == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (*B == *this) return;
+  FColor = B->FColor;
+  FStyle = B->FStyle;
+  FBitmap = B->FBitmap;
+  Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFont
+// ---------------------------------------------------------------------------------------------
+
+struct TFont::Resolved {
+  QFont Font;
+  QFontMetricsF Metrics;
+  explicit Resolved(const QFont& F) : Font(F), Metrics(F) {}
+};
+
+TFont::TFont() = default;
+TFont::~TFont() = default;
+
+void TFont::PropertyChanged() {
+  FResolved.reset();
+  Changed();
+}
+
+void TFont::SetName(const String& V) {
+  if (V == FName) return;
+  FName = V;
+  PropertyChanged();
+}
+
+// Size and height convert with the rounding of a multiply-then-divide: halves away from zero.
+static int MulDivRound(int A, int B, int C) {
+  if (C == 0) return 0;
+  const long long N = (long long)A * B;
+  const long long Q = (std::llabs(N) * 2 + std::llabs(C)) / (2 * std::llabs(C));
+  return int(((N < 0) != (C < 0)) ? -Q : Q);
+}
+
+int TFont::Size() const { return -MulDivRound(FHeight, 72, FPixelsPerInch); }
+
+void TFont::SetSize(int V) { SetHeight(-MulDivRound(V, FPixelsPerInch, 72)); }
+
+void TFont::SetHeight(int V) {
+  // A height beyond any screen is refused to keep the glyph cache bounded.
+  V = std::clamp(V, -10000, 10000);
+  if (V == FHeight) return;
+  FHeight = V;
+  PropertyChanged();
+}
+
+void TFont::SetColor(TColor V) {
+  if (V == FColor) return;
+  FColor = V;
+  Changed();  // the colour is not part of the resolved font
+}
+
+void TFont::SetStyle(TFontStyles V) {
+  if (V == FStyle) return;
+  FStyle = V;
+  PropertyChanged();
+}
+
+void TFont::SetCharset(TFontCharset V) {
+  if (V == FCharset) return;
+  FCharset = V;
+  PropertyChanged();
+}
+
+void TFont::SetPitch(TFontPitch V) {
+  if (V == FPitch) return;
+  FPitch = V;
+  PropertyChanged();
+}
+
+void TFont::SetPixelsPerInch(int V) {
+  V = V > 0 ? V : 96;
+  if (V == FPixelsPerInch) return;
+  FPixelsPerInch = V;
+  PropertyChanged();
+}
+
+TLogFont TFont::LogFont() const {
+  TLogFont LF;
+  LF.Height = FHeight;
+  LF.Width = FWidth;
+  LF.Escapement = FEscapement;
+  LF.Orientation = FEscapement;
+  LF.Weight = FStyle.Contains(TFontStyle::fsBold) ? 700 : 400;
+  LF.Italic = FStyle.Contains(TFontStyle::fsItalic);
+  LF.Underline = FStyle.Contains(TFontStyle::fsUnderline);
+  LF.StrikeOut = FStyle.Contains(TFontStyle::fsStrikeOut);
+  LF.CharSet = FCharset;
+  LF.Quality = FQuality;
+  LF.FaceName = FName;
+  return LF;
+}
+
+void TFont::SetLogFont(const TLogFont& LF) {
+  FHeight = std::clamp(LF.Height, -10000, 10000);
+  FWidth = std::clamp(LF.Width, 0, 10000);
+  FEscapement = LF.Escapement % 3600;
+  TFontStyles S;
+  if (LF.Weight >= 600) S.Include(TFontStyle::fsBold);
+  if (LF.Italic) S.Include(TFontStyle::fsItalic);
+  if (LF.Underline) S.Include(TFontStyle::fsUnderline);
+  if (LF.StrikeOut) S.Include(TFontStyle::fsStrikeOut);
+  FStyle = S;
+  FCharset = LF.CharSet;
+  FQuality = LF.Quality;
+  if (!LF.FaceName.empty()) FName = LF.FaceName;
+  PropertyChanged();
+}
+
+void TFont::Assign(const TPersistent& Source) {
+  const auto* F = dynamic_cast<const TFont*>(&Source);
+  if (F == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (F == this) return;
+  FName = F->FName;
+  FHeight = F->FHeight;
+  FColor = F->FColor;
+  FStyle = F->FStyle;
+  FCharset = F->FCharset;
+  FPitch = F->FPitch;
+  FPixelsPerInch = F->FPixelsPerInch;
+  FWidth = F->FWidth;
+  FEscapement = F->FEscapement;
+  FQuality = F->FQuality;
+  PropertyChanged();
+}
+
+QFont TFont::ToQFont() const { return QtFont(); }
+
+const QFont& TFont::QtFont() const {
+  if (FResolved) return FResolved->Font;
+  QFont F(QString::fromStdString(FName));
+  F.setBold(FStyle.Contains(TFontStyle::fsBold));
+  F.setItalic(FStyle.Contains(TFontStyle::fsItalic));
+  F.setUnderline(FStyle.Contains(TFontStyle::fsUnderline));
+  F.setStrikeOut(FStyle.Contains(TFontStyle::fsStrikeOut));
+  F.setFixedPitch(FPitch == TFontPitch::fpFixed);
+  F.setKerning(false);  // advances add up like the cell widths the component measures with
+  switch (FQuality) {
+    case TFontQuality::fqDraft:
+    case TFontQuality::fqNonAntialiased: F.setStyleStrategy(QFont::NoAntialias); break;
+    case TFontQuality::fqAntialiased:
+    case TFontQuality::fqProof: F.setStyleStrategy(QFont::PreferAntialias); break;
+    case TFontQuality::fqDefault: break;
+  }
+  int Pixels;
+  if (FHeight < 0) {
+    Pixels = -FHeight;  // character (em) height
+  } else if (FHeight > 0) {
+    // Cell height: ascent + descent. Find the em size that gives it, from a large reference.
+    QFont Ref(F);
+    Ref.setPixelSize(1000);
+    const QFontMetricsF M(Ref);
+    const double Cell = M.ascent() + M.descent();
+    Pixels = Cell > 0 ? Round(FHeight * 1000.0 / Cell) : FHeight;
+  } else {
+    Pixels = MulDivRound(8, FPixelsPerInch, 72);  // the default: 8 points
+  }
+  F.setPixelSize(std::max(Pixels, 1));
+  if (FWidth > 0) {
+    // The average character width asked for, as a stretch of the natural one.
+    const double Natural = QFontMetricsF(F).averageCharWidth();
+    if (Natural > 0) F.setStretch(std::clamp(Round(100.0 * FWidth / Natural), 1, 4000));
+  }
+  FResolved = std::make_unique<Resolved>(F);
+  return FResolved->Font;
+}
+
+const QFontMetricsF& TFont::QtMetrics() const {
+  (void)QtFont();
+  return FResolved->Metrics;
+}
+
+}  // namespace platform

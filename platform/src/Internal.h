@@ -1,0 +1,111 @@
+// The private parts of bitmaps, regions and canvases, shared by the layer's sources.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Raster.h"
+#include "platform/Graphics.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------------------------------------
+// Strings: the layer's strings hold one byte per character; text that is valid UTF-8 is read
+// as such, anything else as Latin-1, so that no byte sequence is lost or garbled twice.
+// ---------------------------------------------------------------------------------------------
+
+QString ToQString(const String& S);
+String FromQString(const QString& S);
+
+// ---------------------------------------------------------------------------------------------
+// Regions
+// ---------------------------------------------------------------------------------------------
+
+struct TRegion::Impl {
+  // A polygon keeps its edges, so that point tests need no rasterisation; its pixels are
+  // built on first need, from the same edges.
+  bool IsPolygon = false;
+  raster::Edges Edges;
+  TPolyFillMode Mode = TPolyFillMode::ALTERNATE;
+  mutable bool Built = true;
+  mutable QRegion Pixels;
+
+  const QRegion& Region() const;
+};
+
+// The pixels of normalized spans as a region.
+QRegion RegionFromSpans(const raster::Spans& S);
+
+// ---------------------------------------------------------------------------------------------
+// Bitmaps
+// ---------------------------------------------------------------------------------------------
+
+struct TBitmap::Impl {
+  QImage Image;                 // Format_BGR888 (24-bit rows of B, G, R) or Format_Indexed8
+  std::vector<TColor> Palette;  // 256 entries, used by pf8bit and by conversions to it
+  std::vector<TCanvas*> Canvases;
+
+  // Before Image is replaced: canvases stop painting on the old one.
+  void ReleasePainters();
+  [[nodiscard]] bool Indexed() const { return Image.format() == QImage::Format_Indexed8; }
+};
+
+// Index of the palette entry nearest to C (squared RGB distance; the first of equals).
+int NearestIndex(const std::vector<TColor>& Palette, TColor C);
+
+// ---------------------------------------------------------------------------------------------
+// Canvas
+// ---------------------------------------------------------------------------------------------
+
+// How a span is painted: constant colour through a bitwise operation (D & And) ^ Xor per
+// byte, optionally only where an 8x8 hatch has a bit, or a tiled picture.
+struct TPaint {
+  enum class Kind { Solid, Hatch, Tile } K = Kind::Solid;
+  std::uint8_t And[3] = {0, 0, 0};
+  std::uint8_t Xor[3] = {0, 0, 0};
+  std::uint8_t Hatch[8] = {};
+  TPenMode Mode = TPenMode::pmCopy;
+  const QImage* Tile = nullptr;
+  const std::vector<TColor>* TilePalette = nullptr;
+  [[nodiscard]] bool Nop() const {
+    return K != Kind::Tile && And[0] == 0xFF && And[1] == 0xFF && And[2] == 0xFF && Xor[0] == 0 &&
+           Xor[1] == 0 && Xor[2] == 0;
+  }
+};
+
+TPaint SolidPaint(TColor Rgb, TPenMode Mode);
+
+struct TCanvas::Impl {
+  TCanvas* Owner = nullptr;
+  TBitmap* Target = nullptr;
+
+  std::unique_ptr<QPainter> Painter;  // text only; kept open across calls
+  QImage* PainterImage = nullptr;
+  int PainterClipVersion = -1;
+  QImage Work;  // an 8-bit target's pixels as 24-bit, where drawing happens
+
+  std::optional<TRect> BaseClip;  // the area a control is repainting
+  bool HasClip = false;
+  QRegion Clip;                   // base clip and selected region together
+  std::vector<TRect> ClipRects;   // the same, banded, for the span painter
+  TRect ClipBox;
+  int ClipVersion = 0;
+
+  bool InPath = false;
+  std::vector<TPathPoint> Path;
+  std::optional<TGeometricPen> GeoPen;
+
+  raster::Spans PenSpans, BrushSpans, Tmp;
+  raster::Edges Edges;
+
+  void ReleasePainter();
+  void SetBaseClip(const std::optional<TRect>& R);
+  void UpdateClip();
+};
+
+}  // namespace platform

@@ -1,0 +1,253 @@
+// The widget that shows a graphic control: mouse in, front image out.
+#include "platform/QtControlHost.h"
+
+#include <QCursor>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+#include "Internal.h"
+
+namespace platform {
+
+namespace {
+
+Qt::CursorShape ShapeOf(TCursor C) {
+  switch (C) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crDrag: return Qt::DragCopyCursor;
+    case crNoDrop: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNo: return Qt::ForbiddenCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B) {
+  TShiftState S;
+  if (M & Qt::ShiftModifier) S.Include(TShiftStateItem::ssShift);
+  if (M & Qt::AltModifier) S.Include(TShiftStateItem::ssAlt);
+  if (M & Qt::ControlModifier) S.Include(TShiftStateItem::ssCtrl);
+  if (B & Qt::LeftButton) S.Include(TShiftStateItem::ssLeft);
+  if (B & Qt::RightButton) S.Include(TShiftStateItem::ssRight);
+  if (B & Qt::MiddleButton) S.Include(TShiftStateItem::ssMiddle);
+  return S;
+}
+
+bool ButtonOf(Qt::MouseButton B, TMouseButton& Out) {
+  switch (B) {
+    case Qt::LeftButton: Out = TMouseButton::mbLeft; return true;
+    case Qt::RightButton: Out = TMouseButton::mbRight; return true;
+    case Qt::MiddleButton: Out = TMouseButton::mbMiddle; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+QtControlHost::QtControlHost(TGraphicControl& Control, QWidget* Parent) : QWidget(Parent), FControl(&Control) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  const double R = Ratio();
+  resize(int(std::ceil(Control.Width() / R)), int(std::ceil(Control.Height() / R)));
+  Control.SetHost(this);
+}
+
+QtControlHost::~QtControlHost() {
+  if (FControl != nullptr) FControl->SetHost(nullptr);
+}
+
+double QtControlHost::Ratio() const {
+  const double R = devicePixelRatioF();
+  return R > 0 ? R : 1.0;
+}
+
+TPoint QtControlHost::DevicePoint(const QPointF& LogicalPos) const {
+  const double R = Ratio();
+  return {Round(std::floor(LogicalPos.x() * R)), Round(std::floor(LogicalPos.y() * R))};
+}
+
+namespace {
+QRect LogicalRect(const TRect& R, double Ratio) {
+  const int L = int(std::floor(R.Left / Ratio)), T = int(std::floor(R.Top / Ratio));
+  const int Ri = int(std::ceil(R.Right / Ratio)), B = int(std::ceil(R.Bottom / Ratio));
+  return {L, T, Ri - L, B - T};
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// QtControlHost - what the control asks of its host
+// ---------------------------------------------------------------------------------------------
+
+void QtControlHost::HostInvalidate(const TRect& R) { update(LogicalRect(R, Ratio())); }
+
+void QtControlHost::HostPixelsChanged(const TRect& R) { update(LogicalRect(R, Ratio())); }
+
+void QtControlHost::HostResized() {
+  if (FControl == nullptr) return;
+  const double R = Ratio();
+  const QSize Want(int(std::ceil(FControl->Width() / R)), int(std::ceil(FControl->Height() / R)));
+  if (Want != size()) resize(Want);
+}
+
+void QtControlHost::HostCursorChanged() {
+  if (FControl == nullptr) return;
+  if (FControl->Cursor() == crDefault) {
+    unsetCursor();
+  } else {
+    setCursor(ShapeOf(FControl->Cursor()));
+  }
+}
+
+void QtControlHost::HostHintChanged() {
+  if (FControl == nullptr) return;
+  setToolTip(FControl->ShowHint() ? ToQString(FControl->Hint()) : QString());
+}
+
+void QtControlHost::HostClipCursor(const std::optional<TRect>& ScreenRect) {
+  FClip = ScreenRect;
+  if (FClip) HostSetCursorPos(HostCursorPos());  // pulls the mouse inside now
+}
+
+TPoint QtControlHost::HostClientToScreen(TPoint P) const {
+  const double R = Ratio();
+  const QPointF G = mapToGlobal(QPointF(P.X / R, P.Y / R));
+  return {Round(G.x() * R), Round(G.y() * R)};
+}
+
+TPoint QtControlHost::HostCursorPos() const {
+  const double R = Ratio();
+  const QPoint G = QCursor::pos();
+  return {Round(G.x() * R), Round(G.y() * R)};
+}
+
+void QtControlHost::HostSetCursorPos(TPoint ScreenP) {
+  if (FClip) {
+    ScreenP.X = std::clamp(ScreenP.X, FClip->Left, std::max(FClip->Left, FClip->Right - 1));
+    ScreenP.Y = std::clamp(ScreenP.Y, FClip->Top, std::max(FClip->Top, FClip->Bottom - 1));
+  }
+  const double R = Ratio();
+  QCursor::setPos(Round(ScreenP.X / R), Round(ScreenP.Y / R));
+}
+
+void QtControlHost::HostControlDestroyed() {
+  FControl = nullptr;
+  update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// QtControlHost - Qt events
+// ---------------------------------------------------------------------------------------------
+
+void QtControlHost::paintEvent(QPaintEvent* Event) {
+  QPainter P(this);
+  if (FControl == nullptr) {
+    P.fillRect(Event->rect(), palette().window());
+    return;
+  }
+  // Painting the pending area first: what the control draws is what this paint shows.
+  if (FControl->PendingInvalidation()) FControl->Update();
+  const QImage& Front = FControl->FrontImage().impl().Image;
+  if (Front.isNull()) {
+    P.fillRect(Event->rect(), palette().window());
+    return;
+  }
+  // A view of the front pixels, without a copy.
+  QImage View(Front.constBits(), Front.width(), Front.height(), Front.bytesPerLine(), Front.format());
+  const double R = Ratio();
+  View.setDevicePixelRatio(R);
+  const QRect Area = Event->rect();
+  const QRectF Source(Area.x() * R, Area.y() * R, Area.width() * R, Area.height() * R);
+  P.drawImage(QRectF(Area), View, Source);
+  // Outside the control (a widget larger than its control): the window colour.
+  const QRect Covered(0, 0, int(std::ceil(Front.width() / R)), int(std::ceil(Front.height() / R)));
+  for (const QRect& Rest : QRegion(Area).subtracted(Covered)) P.fillRect(Rest, palette().window());
+}
+
+void QtControlHost::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  if (FControl == nullptr) return;
+  const double R = Ratio();
+  FControl->SetBounds(FControl->Left(), FControl->Top(), Round(width() * R), Round(height() * R));
+}
+
+void QtControlHost::ForwardPress(QMouseEvent* Event, bool Double) {
+  TMouseButton B;
+  if (FControl == nullptr || !FControl->Enabled() || !ButtonOf(Event->button(), B)) return;
+  TShiftState S = ShiftOf(Event->modifiers(), Event->buttons());
+  if (Double) S.Include(TShiftStateItem::ssDouble);
+  const TPoint P = DevicePoint(Event->position());
+  FControl->MouseDown(B, S, P.X, P.Y);
+}
+
+void QtControlHost::mousePressEvent(QMouseEvent* Event) { ForwardPress(Event, false); }
+
+void QtControlHost::mouseDoubleClickEvent(QMouseEvent* Event) { ForwardPress(Event, true); }
+
+void QtControlHost::mouseMoveEvent(QMouseEvent* Event) {
+  if (FControl == nullptr || !FControl->Enabled()) return;
+  QPointF Local = Event->position();
+  if (FClip) {
+    // Confinement: a mouse that left the rectangle is put back, and the control sees the
+    // point on the rectangle's edge.
+    const double R = Ratio();
+    const QPointF G = Event->globalPosition() * R;
+    const double X = std::clamp(G.x(), double(FClip->Left), double(std::max(FClip->Left, FClip->Right - 1)));
+    const double Y = std::clamp(G.y(), double(FClip->Top), double(std::max(FClip->Top, FClip->Bottom - 1)));
+    if (X != G.x() || Y != G.y()) {
+      QCursor::setPos(Round(X / R), Round(Y / R));
+      Local = mapFromGlobal(QPointF(X / R, Y / R));
+    }
+  }
+  const TPoint P = DevicePoint(Local);
+  FControl->MouseMove(ShiftOf(Event->modifiers(), Event->buttons()), P.X, P.Y);
+}
+
+void QtControlHost::mouseReleaseEvent(QMouseEvent* Event) {
+  TMouseButton B;
+  if (FControl == nullptr || !FControl->Enabled() || !ButtonOf(Event->button(), B)) return;
+  const TPoint P = DevicePoint(Event->position());
+  FControl->MouseUp(B, ShiftOf(Event->modifiers(), Event->buttons()), P.X, P.Y);
+}
+
+void QtControlHost::enterEvent(QEnterEvent* Event) {
+  QWidget::enterEvent(Event);
+  if (FControl != nullptr && !FInside) {
+    FInside = true;
+    FControl->MouseEnter();
+  }
+}
+
+void QtControlHost::leaveEvent(QEvent* Event) {
+  QWidget::leaveEvent(Event);
+  if (FControl != nullptr && FInside) {
+    FInside = false;
+    FControl->MouseLeave();
+  }
+}
+
+bool QtControlHost::event(QEvent* Event) {
+  // No hint while the control has none to show, even if a tooltip was set earlier.
+  if (Event->type() == QEvent::ToolTip && (FControl == nullptr || !FControl->ShowHint())) {
+    Event->ignore();
+    return true;
+  }
+  return QWidget::event(Event);
+}
+
+}  // namespace platform
