@@ -51,7 +51,7 @@ QImage NewImage(int W, int H, bool Indexed, const std::vector<TColor>& Palette) 
     Img.setColorTable(ColorTable(Palette));
     Img.fill(uint(NearestIndex(Palette, clWhite)));
   } else {
-    Img.fill(0xFF);  // every byte: white
+    std::memset(Img.bits(), 0xFF, std::size_t(Img.sizeInBytes()));  // every byte: white
   }
   return Img;
 }

@@ -1,0 +1,186 @@
+// Paths: recorded figures, flattened curves, strokes with geometric pens.
+#include <gtest/gtest.h>
+
+#include <QPointF>
+
+#include <cmath>
+
+#include "Pictures.h"
+#include "platform/Graphics.h"
+
+namespace platform {
+namespace {
+
+using testing::Ascii;
+using testing::CountInk;
+
+QPointF Cubic(const std::vector<TPoint>& P, double T) {
+  const double U = 1 - T;
+  const double X = U * U * U * P[0].X + 3 * U * U * T * P[1].X + 3 * U * T * T * P[2].X + T * T * T * P[3].X;
+  const double Y = U * U * U * P[0].Y + 3 * U * U * T * P[1].Y + 3 * U * T * T * P[2].Y + T * T * T * P[3].Y;
+  return {X, Y};
+}
+
+double DistanceToCurve(const std::vector<TPoint>& Ctl, QPointF P) {
+  double Best = 1e9;
+  for (int i = 0; i <= 20000; ++i) {
+    const QPointF Q = Cubic(Ctl, i / 20000.0);
+    Best = std::min(Best, std::hypot(Q.x() - P.x(), Q.y() - P.y()));
+  }
+  return Best;
+}
+
+TEST(Paths, FlattenedBezierVerticesLieOnTheCurve) {
+  const std::vector<std::vector<TPoint>> Curves = {
+      {{10, 10}, {200, 10}, {10, 150}, {200, 150}},  // an S
+      {{0, 0}, {300, 0}, {300, 0}, {300, 300}},      // a sharp bend
+      {{50, 50}, {51, 49}, {52, 51}, {53, 50}},      // tiny
+  };
+  for (const auto& Ctl : Curves) {
+    SCOPED_TRACE(Ctl[1].X);
+    TBitmap Bm;
+    TCanvas& C = Bm.Canvas();
+    C.BeginPath();
+    C.PolyBezier(Ctl);
+    C.EndPath();
+    const auto Raw = C.GetPath();
+    ASSERT_EQ(Raw.size(), 4u);
+    EXPECT_EQ(Raw[0].Type, TPathPointType::MoveTo);
+    EXPECT_EQ(Raw[3].Type, TPathPointType::BezierTo);
+    C.FlattenPath();
+    const auto Flat = C.GetPath();
+    ASSERT_GE(Flat.size(), 2u);
+    EXPECT_EQ(Flat.front().P, Ctl.front());
+    EXPECT_EQ(Flat.back().P, Ctl.back());
+    for (std::size_t i = 0; i < Flat.size(); ++i) {
+      EXPECT_TRUE(Flat[i].Type == (i == 0 ? TPathPointType::MoveTo : TPathPointType::LineTo));
+      // Vertices are whole pixels: within half a diagonal of the exact curve.
+      EXPECT_LE(DistanceToCurve(Ctl, QPointF(Flat[i].P.X, Flat[i].P.Y)), 0.71) << "vertex " << i;
+      if (i > 0) {
+        // The chords follow the curve too.
+        const QPointF Mid((Flat[i - 1].P.X + Flat[i].P.X) / 2.0, (Flat[i - 1].P.Y + Flat[i].P.Y) / 2.0);
+        EXPECT_LE(DistanceToCurve(Ctl, Mid), 1.0) << "chord " << i;
+      }
+    }
+  }
+}
+
+TEST(Paths, RecordsFiguresWithTheirTypesAndDrawsNothingWhileRecording) {
+  TBitmap Bm;
+  Bm.SetSize(50, 50);
+  TCanvas& C = Bm.Canvas();
+  C.BeginPath();
+  C.MoveTo(5, 5);
+  C.LineTo(40, 5);
+  C.LineTo(40, 40);
+  C.CloseFigure();
+  C.Polygon({{10, 20}, {20, 20}, {15, 30}});
+  C.LineTo(1, 1);  // starts a figure at the current position
+  C.EndPath();
+  EXPECT_EQ(CountInk(C, Rect(0, 0, 50, 50), clBlack), 0);
+  const auto P = C.GetPath();
+  using T = TPathPointType;
+  const std::vector<T> Types = {T::MoveTo, T::LineTo, T::LineTo, T::CloseFigure, T::MoveTo, T::LineTo,
+                                T::LineTo, T::CloseFigure, T::MoveTo, T::LineTo};
+  ASSERT_EQ(P.size(), Types.size());
+  for (std::size_t i = 0; i < P.size(); ++i) EXPECT_EQ(P[i].Type, Types[i]) << i;
+  EXPECT_EQ(P[3].P, Point(5, 5));  // a close goes back to the figure's start
+  C.Brush().SetColor(clBlack);
+  C.FillPath();
+  EXPECT_TRUE(C.GetPath().empty());  // a drawn path is used up
+  EXPECT_EQ(C.Pixel(35, 10), clBlack);
+  EXPECT_EQ(C.Pixel(15, 24), clBlack);
+  EXPECT_EQ(C.Pixel(10, 35), clWhite);
+}
+
+TEST(Paths, FillPathFollowsTheFillMode) {
+  TBitmap Bm;
+  Bm.SetSize(60, 60);
+  TCanvas& C = Bm.Canvas();
+  C.Brush().SetColor(clBlack);
+  auto Square = [&](int L, int T, int R, int B, bool Clockwise) {
+    C.MoveTo(L, T);
+    if (Clockwise) {
+      C.LineTo(R, T);
+      C.LineTo(R, B);
+      C.LineTo(L, B);
+    } else {
+      C.LineTo(L, B);
+      C.LineTo(R, B);
+      C.LineTo(R, T);
+    }
+    C.CloseFigure();
+  };
+  for (const TPolyFillMode M : {TPolyFillMode::ALTERNATE, TPolyFillMode::WINDING}) {
+    C.Brush().SetColor(clWhite);
+    C.FillRect(Rect(0, 0, 60, 60));
+    C.Brush().SetColor(clBlack);
+    C.SetPolyFillMode(M);
+    C.BeginPath();
+    Square(5, 5, 55, 55, true);
+    Square(20, 20, 40, 40, true);  // same direction: a hole only by the alternate rule
+    C.EndPath();
+    C.FillPath();
+    EXPECT_EQ(C.Pixel(10, 10), clBlack);
+    EXPECT_EQ(C.Pixel(30, 30), M == TPolyFillMode::WINDING ? clBlack : clWhite);
+  }
+}
+
+TEST(Paths, GeometricPenHasSquareCapsAndMitreJoins) {
+  TBitmap Bm;
+  Bm.SetSize(60, 60);
+  TCanvas& C = Bm.Canvas();
+  TGeometricPen G;
+  G.Width = 6;
+  G.Color = clBlue;
+  G.EndCap = TPenEndCap::Square;
+  G.Join = TPenJoin::Mitre;
+  const auto Old = C.SelectGeometricPen(G);
+  EXPECT_FALSE(Old.has_value());
+  C.BeginPath();
+  C.MoveTo(10, 40);
+  C.LineTo(40, 40);
+  C.LineTo(40, 10);
+  C.EndPath();
+  C.StrokePath();
+  C.RestoreGeometricPen(Old);
+  // Square cap: the stroke goes half the width past the start point (x 10 - 3).
+  EXPECT_EQ(Ascii(C, Rect(5, 40, 12, 41), clBlue), "..#####\n");
+  // Mitre join: the outer corner is square, filled up to the pixel (40 + 2, 40 + 2).
+  EXPECT_EQ(C.Pixel(42, 42), clBlue);
+  EXPECT_EQ(C.Pixel(43, 43), clWhite);
+  // Width 6 across the horizontal leg: rows 37..42 at x = 25.
+  EXPECT_EQ(Ascii(C, Rect(25, 35, 26, 45), clBlue), ".\n.\n#\n#\n#\n#\n#\n#\n.\n.\n");
+  // With a bevel join the corner is cut.
+  C.Brush().SetColor(clWhite);
+  C.FillRect(Rect(0, 0, 60, 60));
+  G.Join = TPenJoin::Bevel;
+  C.SelectGeometricPen(G);
+  C.BeginPath();
+  C.MoveTo(10, 40);
+  C.LineTo(40, 40);
+  C.LineTo(40, 10);
+  C.EndPath();
+  C.StrokePath();
+  EXPECT_EQ(C.Pixel(42, 42), clWhite);
+  EXPECT_EQ(C.Pixel(41, 41), clBlue);
+  C.RestoreGeometricPen(std::nullopt);
+}
+
+TEST(Paths, StrokeAndFillWithTheCanvasPen) {
+  TBitmap Bm;
+  Bm.SetSize(40, 40);
+  TCanvas& C = Bm.Canvas();
+  C.Brush().SetColor(clRed);
+  C.BeginPath();
+  C.Rectangle(5, 5, 25, 25);
+  C.EndPath();
+  C.StrokeAndFillPath();
+  EXPECT_EQ(C.Pixel(5, 5), clBlack);
+  EXPECT_EQ(C.Pixel(24, 24), clBlack);
+  EXPECT_EQ(C.Pixel(15, 15), clRed);
+  EXPECT_EQ(C.Pixel(25, 25), clWhite);
+}
+
+}  // namespace
+}  // namespace platform
