@@ -17,6 +17,10 @@
 #include "StrsEdit.h"
 #include "platform/QtControlHost.h"
 
+// The program's resources live in a static library, whose registration the linker would
+// otherwise drop; this pulls it in (outside any namespace, as the macro requires).
+static void InitDemoResources() { Q_INIT_RESOURCE(demo); }
+
 namespace demo {
 
 using namespace cad;
@@ -105,6 +109,13 @@ std::unique_ptr<TZiVAD> PlaceSurface(QWidget* Page, const char* Name, const TRec
 }
 
 }  // namespace
+
+QByteArray BannerJpeg() {
+  InitDemoResources();
+  QFile Banner(QString::fromLatin1(BannerResource));
+  if (!Banner.open(QIODevice::ReadOnly)) return {};
+  return Banner.readAll();
+}
 
 TUrlOpener DesktopUrlOpener() {
   return [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
@@ -248,14 +259,14 @@ void TForm1::CreateBottomPanel() {
   Image2->setObjectName(QStringLiteral("Image2"));
   Image2->setGeometry(3, 3, 287, 47);
 
-  QFile Banner(QString::fromLatin1(BannerResource));
-  if (Banner.open(QIODevice::ReadOnly)) {
-    LoadBanner(Banner.readAll());
-  } else {
-    LoadBanner(QByteArray());
+  const QByteArray Jpeg = BannerJpeg();
+  if (Jpeg.isEmpty()) {
+    Image2->clear();
     FBannerError = QStringLiteral("banner picture %1 is missing from the program").arg(BannerResource);
     qWarning("%s", qPrintable(FBannerError));
+    return;
   }
+  LoadBanner(Jpeg);
 }
 
 void TForm1::LoadBanner(const QByteArray& Jpeg) {

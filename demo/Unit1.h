@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -36,6 +37,9 @@ using TUrlOpener = std::function<bool(const QUrl& Url)>;
 inline constexpr const char* WebAddress = "https://www.example.com/";
 inline constexpr const char* WebDomain = "www.example.com";
 inline constexpr const char* BannerResource = ":/demo/banner.jpg";
+
+// The banner picture's bytes as stored in the program; empty when they are missing.
+[[nodiscard]] QByteArray BannerJpeg();
 
 class TForm1 : public QWidget {
   Q_OBJECT

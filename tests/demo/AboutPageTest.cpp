@@ -1,7 +1,6 @@
 // The About page's address field and button, the bottom banner, and the page screenshots.
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -86,9 +85,8 @@ TEST_F(AboutPage, BottomPanelShowsTheDomainAndTheBanner) {
 }
 
 TEST_F(AboutPage, ABrokenBannerLeavesTheImageEmptyWithAReason) {
-  QFile Banner(QString::fromLatin1(BannerResource));
-  ASSERT_TRUE(Banner.open(QIODevice::ReadOnly));
-  const QByteArray Good = Banner.readAll();
+  const QByteArray Good = BannerJpeg();
+  ASSERT_FALSE(Good.isEmpty());
   Form->LoadBanner(Good.left(Good.size() / 3));
   EXPECT_FALSE(Form->BannerError().isEmpty());
   EXPECT_TRUE(Form->Image2->pixmap().isNull());

@@ -1,7 +1,6 @@
 // The banner's JPEG decoder: good pictures decode like Qt's own reader; bad data is refused
 // with a reason and never crashes.
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -13,9 +12,9 @@ namespace demo {
 namespace {
 
 QByteArray Banner() {
-  QFile F(QString::fromLatin1(BannerResource));
-  EXPECT_TRUE(F.open(QIODevice::ReadOnly));
-  return F.readAll();
+  QByteArray Jpeg = BannerJpeg();
+  EXPECT_FALSE(Jpeg.isEmpty());
+  return Jpeg;
 }
 
 QByteArray Encode(const QImage& Image) {
