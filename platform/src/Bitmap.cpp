@@ -133,8 +133,8 @@ TBitmap::~TBitmap() {
   }
 }
 
-int TBitmap::Width() const { return FImpl->Image.width(); }
-int TBitmap::Height() const { return FImpl->Image.height(); }
+int TBitmap::Width() const { return FImpl->W; }
+int TBitmap::Height() const { return FImpl->H; }
 void TBitmap::SetWidth(int V) { SetSize(V, Height()); }
 void TBitmap::SetHeight(int V) { SetSize(Width(), V); }
 
@@ -143,11 +143,13 @@ void TBitmap::SetSize(int W, int H) {
   if (W == Width() && H == Height()) return;
   QImage Img = NewImage(W, H, FFormat == TPixelFormat::pf8bit, FImpl->Palette);
   const QImage& Old = FImpl->Image;
-  const int CW = std::min(W, Old.width()), CH = std::min(H, Old.height());
+  const int CW = std::min(W, Old.width()), CH = Img.isNull() ? 0 : std::min(H, Old.height());
   const int BPP = FFormat == TPixelFormat::pf8bit ? 1 : 3;
   for (int y = 0; y < CH; ++y) std::memcpy(Img.scanLine(y), Old.constScanLine(y), std::size_t(CW * BPP));
   FImpl->ReleasePainters();
   FImpl->Image = std::move(Img);
+  FImpl->W = W;
+  FImpl->H = H;
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat V) {
@@ -161,17 +163,17 @@ void TBitmap::SetPixelFormat(TPixelFormat V) {
 }
 
 Byte* TBitmap::ScanLine(int Y) {
-  if (Y < 0 || Y >= Height()) {
-    throw EInvalidGraphic("Scan line index " + std::to_string(Y) + " out of range (height " +
-                          std::to_string(Height()) + ")");
+  if (Y < 0 || Y >= Height() || Empty()) {
+    throw EInvalidGraphic("Scan line index " + std::to_string(Y) + " out of range (" + std::to_string(Width()) +
+                          " x " + std::to_string(Height()) + " bitmap)");
   }
   return FImpl->Image.scanLine(Y);
 }
 
 const Byte* TBitmap::ScanLine(int Y) const {
-  if (Y < 0 || Y >= Height()) {
-    throw EInvalidGraphic("Scan line index " + std::to_string(Y) + " out of range (height " +
-                          std::to_string(Height()) + ")");
+  if (Y < 0 || Y >= Height() || Empty()) {
+    throw EInvalidGraphic("Scan line index " + std::to_string(Y) + " out of range (" + std::to_string(Width()) +
+                          " x " + std::to_string(Height()) + " bitmap)");
   }
   return FImpl->Image.constScanLine(Y);
 }
@@ -220,6 +222,8 @@ void TBitmap::Assign(const TPersistent& Source) {
   if (Img.isNull() && !B->FImpl->Image.isNull()) throw EInvalidGraphic("Not enough memory to copy the bitmap");
   FImpl->ReleasePainters();
   FImpl->Image = std::move(Img);
+  FImpl->W = B->FImpl->W;
+  FImpl->H = B->FImpl->H;
   FImpl->Palette = B->FImpl->Palette;
   FFormat = B->FFormat;
   FTransparent = B->FTransparent;
@@ -253,6 +257,8 @@ void TBitmap::FromImage(const QImage& Image) {
   if (Img.isNull() && !Image.isNull()) throw EInvalidGraphic("Not enough memory to convert the picture");
   FImpl->ReleasePainters();
   FImpl->Image = std::move(Img);
+  FImpl->W = Image.width();
+  FImpl->H = Image.height();
   FImpl->Palette = std::move(Palette);
   FFormat = Format;
 }
@@ -307,6 +313,7 @@ void TBitmap::LoadFromStream(TStream& Stream) {
     // An empty bitmap, as SaveToStream writes one.
     FImpl->ReleasePainters();
     FImpl->Image = QImage();
+    FImpl->W = FImpl->H = 0;
     FFormat = Bits == 8 ? TPixelFormat::pf8bit : TPixelFormat::pf24bit;
     return;
   }

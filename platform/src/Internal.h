@@ -47,6 +47,7 @@ QRegion RegionFromSpans(const raster::Spans& S);
 
 struct TBitmap::Impl {
   QImage Image;                 // Format_BGR888 (24-bit rows of B, G, R) or Format_Indexed8
+  int W = 0, H = 0;             // kept apart: a 0 x 100 bitmap has no image but a height
   std::vector<TColor> Palette;  // 256 entries, used by pf8bit and by conversions to it
   std::vector<TCanvas*> Canvases;
 

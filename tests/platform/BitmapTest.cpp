@@ -197,8 +197,15 @@ TEST(BitmapSize, NegativeAndHugeSizesAreRefusedResizingKeepsPixels) {
   EXPECT_EQ(B.Canvas().Pixel(5, 4), clWhite);
   B.SetSize(0, 5);
   EXPECT_TRUE(B.Empty());
+  EXPECT_EQ(B.Height(), 5);  // an empty bitmap keeps its other side
   EXPECT_EQ(B.Canvas().Pixel(0, 0), clNone);
   B.Canvas().Rectangle(0, 0, 5, 5);  // drawing on nothing is harmless
+  TBitmap C;
+  C.SetWidth(7);  // one side at a time, as properties are set
+  C.SetHeight(4);
+  EXPECT_EQ(C.Width(), 7);
+  EXPECT_EQ(C.Height(), 4);
+  EXPECT_EQ(C.Canvas().Pixel(6, 3), clWhite);
 }
 
 TEST(BitmapFormat, ConversionsAndAssign) {

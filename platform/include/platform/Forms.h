@@ -26,7 +26,9 @@ enum class TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo };
 class TApplication {
  public:
   // Shows a modal message box through the presenter (a Qt message box by default when a GUI
-  // application exists; tests replace it). Returns the button pressed.
+  // application exists; tests replace it). Returns the button pressed. Without a presenter and
+  // without a display that a person could answer on (no QApplication, or the offscreen
+  // platform) it returns the default button, mrOk or mrYes, instead of waiting forever.
   TModalResult MessageBox(const String& Text, const String& Caption, TMsgButtons Buttons = TMsgButtons::MB_OK);
   using TMessagePresenter = std::function<TModalResult(const String& Text, const String& Caption, TMsgButtons)>;
   void SetMessagePresenter(TMessagePresenter P) { FPresenter = std::move(P); }

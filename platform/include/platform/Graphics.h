@@ -282,8 +282,9 @@ class TBitmap : public TPersistent {
   void SetTransparentColor(TColor V);
 
   void Assign(const TPersistent& Source) override;  // a TBitmap: pixels, format, palette, flags
-  // Windows BMP layout with its file header. Malformed or truncated data raise EInvalidGraphic
-  // (the bitmap is left as it was); a short stream raises EReadError.
+  // Windows BMP layout with its file header. Loading takes exactly the bitmap's bytes from the
+  // stream (it may be embedded in a larger one). Malformed data, and a stream that ends inside
+  // the bitmap, raise EInvalidGraphic saying what is wrong; the bitmap is left as it was.
   void LoadFromStream(TStream& Stream);
   void SaveToStream(TStream& Stream) const;
   void LoadFromFile(const String& FileName);
@@ -335,23 +336,29 @@ class TCanvas : public TPersistent {
   void Polygon(const std::vector<TPoint>& Points);
   // 3n+1 points: a start point and n cubic segments.
   void PolyBezier(const std::vector<TPoint>& Points);
+  // Boxes are normalized. With a clear pen the fill ends one pixel short on the right and at
+  // the bottom (x1..x2-2, y1..y2-2), as the platform always filled them.
   void Rectangle(int X1, int Y1, int X2, int Y2);
   void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
   void Ellipse(int X1, int Y1, int X2, int Y2);
   void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
-  void FillRect(const TRect& R);  // with the brush, no outline
-  void FrameRect(const TRect& R);  // 1-pixel frame in the brush colour
+  // Brush blits (pen mode not applied): FillRect fills x1..x2-1, FrameRect frames the same box.
+  void FillRect(const TRect& R);
+  void FrameRect(const TRect& R);
   [[nodiscard]] TPolyFillMode PolyFillMode() const { return FFillMode; }
   void SetPolyFillMode(TPolyFillMode V) { FFillMode = V; }
 
   // --- pixels and bitmaps ---
   [[nodiscard]] TColor Pixel(int X, int Y) const;  // clNone outside the canvas
   void SetPixel(int X, int Y, TColor C);
-  void Draw(int X, int Y, const TBitmap& Graphic);  // honours the bitmap's transparency
+  // Draw honours the bitmap's transparency (pixels of TransparentColor are left out); all three
+  // combine source and destination by CopyMode; stretching picks the nearest pixel.
+  void Draw(int X, int Y, const TBitmap& Graphic);
   void StretchDraw(const TRect& R, const TBitmap& Graphic);
   void CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect);
 
-  // --- text ---
+  // --- text: valid UTF-8 is read as such, other bytes as Latin-1. The cell is filled with the
+  // brush colour when BkMode is OPAQUE and the brush is not clear. PenPos moves to the end. ---
   void TextOut(int X, int Y, const String& Text);
   [[nodiscard]] TPoint TextExtent(const String& Text);  // (cx, cy) of the unturned text
   [[nodiscard]] int TextWidth(const String& Text) { return TextExtent(Text).X; }
