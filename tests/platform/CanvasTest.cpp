@@ -316,6 +316,22 @@ TEST_F(CanvasTest, BrushHatchesAndClearBrush) {
   EXPECT_EQ(CountInk(C(), Rect(20, 0, 36, 16), clRed), 32);
 }
 
+TEST_F(CanvasTest, BrushBitmapTilesFromTheCanvasOriginAndFrameRectFrames) {
+  TBitmap Tile;
+  Tile.SetSize(2, 2);
+  Tile.Canvas().SetPixel(0, 0, clBlue);  // the other three stay white
+  C().Brush().SetBitmap(&Tile);
+  C().FillRect(Rect(3, 3, 9, 9));
+  // The tile is anchored at the canvas's (0, 0), not at the rectangle.
+  EXPECT_EQ(C().Pixel(4, 4), clBlue);
+  EXPECT_EQ(C().Pixel(3, 3), clWhite);
+  EXPECT_EQ(CountInk(C(), Rect(0, 0, 40, 30), clBlue), 9);
+  C().Brush().SetBitmap(nullptr);
+  C().Brush().SetColor(clGreen);
+  C().FrameRect(Rect(20, 20, 25, 23));
+  EXPECT_EQ(Ascii(C(), Rect(19, 19, 26, 24), clGreen), ".......\n.#####.\n.#...#.\n.#####.\n.......\n");
+}
+
 TEST_F(CanvasTest, ClipRegionLimitsEveryDrawingCall) {
   const TRegion R = TRegion::Rectangle(Rect(10, 10, 20, 15));
   C().SelectClipRgn(&R);
