@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "FormFont.h"
+
 namespace demo {
 
 using platform::String;
@@ -90,12 +92,6 @@ class TMemoLines : public platform::TStrings {
 
 namespace {
 
-QFont PixelFont(const char* Family, int PixelHeight) {
-  QFont F{QString::fromLatin1(Family)};
-  F.setPixelSize(PixelHeight);
-  return F;
-}
-
 QPushButton* MakeButton(QWidget* Parent, const char* Caption, int X, int Y) {
   auto* B = new QPushButton(QString::fromLatin1(Caption), Parent);
   B->setGeometry(X, Y, 77, 25);
@@ -109,7 +105,7 @@ TfrmStrings::TfrmStrings(QWidget* AOwner)
     : QDialog(AOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("frmStrings"));
   setWindowTitle(QStringLiteral("String List Editor"));
-  setFont(PixelFont("MS Sans Serif", 11));
+  setFont(FormFont("MS Sans Serif", 11));
   setFixedSize(413, 261);
 
   lblCount = new QLabel(QStringLiteral("0 lines"), this);

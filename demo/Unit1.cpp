@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "FormFont.h"
 #include "JpegDecoder.h"
 #include "StrsEdit.h"
 #include "platform/QtControlHost.h"
@@ -30,13 +31,6 @@ int LampState = 0;
 namespace {
 
 constexpr const char* LampName = "RectangleShape";
-
-QFont PixelFont(const char* Family, int PixelHeight, bool Bold = false) {
-  QFont F{QString::fromLatin1(Family)};
-  F.setPixelSize(PixelHeight);
-  F.setBold(Bold);
-  return F;
-}
 
 QPushButton* MakeButton(QWidget* Parent, const char* Caption, int X, int Y, int W, int H) {
   auto* B = new QPushButton(QString::fromLatin1(Caption), Parent);
@@ -134,7 +128,7 @@ bool IsWebAddress(const QUrl& Url) {
 TForm1::TForm1(QWidget* Parent) : QWidget(Parent), UrlOpener(DesktopUrlOpener()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Zentrik Demo (Code controlling)"));
-  setFont(PixelFont("MS Sans Serif", 11));
+  setFont(FormFont("MS Sans Serif", 11));
   // 538 x 448 is the outer size; the client area holds the page control and the bottom panel.
   move(380, 259);
   resize(530, 414);
@@ -145,7 +139,7 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), UrlOpener(DesktopUrlOpener())
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->setFont(PixelFont("Arial", 12, true));
+  PageControl1->setFont(FormFont("Arial", 12, true));
   PageControl1->setMinimumSize(0, 0);
   PageControl1->tabBar()->setExpanding(false);
   PageControl1->tabBar()->setUsesScrollButtons(false);
@@ -223,21 +217,21 @@ void TForm1::CreateAboutPage() {
       TabSheet3);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(48, 56, 337, 72);
-  Label1->setFont(PixelFont("Trebuchet MS", 14));
+  Label1->setFont(FormFont("Trebuchet MS", 14));
   Label1->setWordWrap(true);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   Edit1 = new QLineEdit(QString::fromLatin1(WebAddress), TabSheet3);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(88, 208, 217, 21);
-  Edit1->setFont(PixelFont("Arial", 16));
+  Edit1->setFont(FormFont("Arial", 16));
   Edit1->setReadOnly(true);
   // A flat edit: a plain one-pixel border instead of the sunken frame.
   Edit1->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(dark); background: palette(base); }"));
 
   BitBtn1 = MakeButton(TabSheet3, "Go to our website", 336, 208, 121, 25);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn1->setFont(PixelFont("Arial", 12));
+  BitBtn1->setFont(FormFont("Arial", 12));
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
@@ -248,7 +242,7 @@ void TForm1::CreateBottomPanel() {
   Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel2->setLineWidth(2);
   Panel2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Panel2->setFont(PixelFont("Arial Narrow", 20, true));
+  Panel2->setFont(FormFont("Arial Narrow", 20, true));
   // Trailing blanks take no room in a right-aligned caption; the indent keeps the gap they give.
   Panel2->setIndent(Panel2->fontMetrics().horizontalAdvance(QStringLiteral("    ")));
   QPalette Pal = Panel2->palette();
