@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
       C.IsBytes = true;
       C.Value = B.value("bytes_per_shape").toDouble();
     } else {
-      C.Value = ToNanoseconds(B.value("real_time").toDouble(), B.value("time_unit").toString());
+      C.Value = ToNanoseconds(B.value("cpu_time").toDouble(), B.value("time_unit").toString());
     }
     Slot = C;
   }
@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
                   FormatCell(R.Peer).c_str(), Ratio.c_str());
     }
   }
-  std::printf("\nTimes are wall-clock per operation (median of repetitions when repeated); "
-              "ours/peer above 1 means ours is slower or larger.\n");
+  std::printf("\nTimes are the process's CPU time per operation (median of repetitions when repeated), so "
+              "that other load on the machine does not count; ours/peer above 1 means ours is slower or "
+              "larger.\n");
   const QJsonObject Ctx = Doc.object().value("context").toObject();
   std::printf("Run %s on %s: %d CPUs at %d MHz.\n", qPrintable(Ctx.value("date").toString()),
               qPrintable(Ctx.value("host_name").toString()), Ctx.value("num_cpus").toInt(),
