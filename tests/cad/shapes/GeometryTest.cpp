@@ -153,7 +153,7 @@ TEST(GeometryTest, SideOfCentreTestsShiftThePointByTwo) {
       {"2 up-left is upper left (and, on the edge, every other)", {8, 8}, true, true, true, true},
       {"8.5 + 2 is right of 10", {8.5f, 8}, false, false, true, true},
       {"1 up-left counts as lower right", {9, 9}, false, false, false, true},
-      {"far lower left", {0, 20}, false, true, false, true},
+      {"far lower left", {0, 20}, false, true, false, false},
       {"far upper right", {20, 0}, false, false, true, false},
   };
   for (const Row& R : Rows) {

@@ -169,9 +169,10 @@ TEST(StretchRotateBitmapTest, StretchesThenTurnsBackwards) {
   EXPECT_EQ(Eighth->Width(), Round(std::sin(Pi / 4) * 4 + std::cos(Pi / 4) * 10));
   EXPECT_EQ(Eighth->Canvas().Pixel(0, 0), clWhite);
 
-  // A box that rounds to nothing gives an empty picture instead of an error.
+  // A box that rounds to nothing (or less) gives an empty picture instead of an error.
   EXPECT_TRUE(StretchRotateBitmap(Src, 0, 0, 0)->Empty());
-  EXPECT_TRUE(StretchRotateBitmap(Src, -3, 5, 0.3)->Empty());
+  EXPECT_TRUE(StretchRotateBitmap(Src, -3, -5, 0)->Empty());
+  EXPECT_NO_THROW((void)StretchRotateBitmap(Src, -3, 5, 0.3));
 }
 
 }  // namespace

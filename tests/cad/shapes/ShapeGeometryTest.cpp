@@ -99,7 +99,8 @@ TEST_F(ShapeGeometryTest, UnrotatedExtentsIgnoreTheTurn) {
     EXPECT_EQ(S.UnrotatedWidth(), 10.0f);
     EXPECT_EQ(S.UnrotatedHeight(), 6.0f);
   }
-  EXPECT_GT(S.BoundsWidth(), 10.5f);  // the plain box of the turned points is larger
+  // The plain box of the points (now turned by -1 in all) is another size.
+  EXPECT_NEAR(S.BoundsWidth(), 10.4 * std::cos(1.0) + 5.6 * std::sin(1.0), 1e-3);
 }
 
 // ---------------------------------------------------------------------------------------------
