@@ -163,10 +163,11 @@ void ExpectPartialEqualsFull(TZiVAD& Cad, TMyShape* S, const TRect& A) {
     for (int X = A.Left; X < A.Right; ++X, ++i) ASSERT_EQ(Cad.Canvas().Pixel(X, Y), Full[i]) << X << "," << Y;
 }
 
-TEST_F(Painting, ShapeCrossingASmallAreaWithoutAPointInItIsRepainted) {
-  // The line's box is no larger than the area and neither end lies in it.
-  const int L = AddShape(TDrawTool::SpLine, {{130, 170}, {170, 130}});
-  ExpectPartialEqualsFull(Cad, Cad.ShapeByIndex(L), Rect(140, 140, 180, 180));
+TEST_F(Painting, DiagonalBarCrossingASmallAreaWithoutAPointInItIsRepainted) {
+  // A bar 2 pixels thick from about (130, 170) to (170, 130): its box is no larger than the
+  // area and none of its corners lies in it, but its middle crosses it.
+  const int L = AddShape(TDrawTool::SpRectangle, Box(121.72f, 149, 178.28f, 151), -std::numbers::pi / 4);
+  ExpectPartialEqualsFull(Cad, Cad.ShapeByIndex(L), Rect(140, 140, 182, 182));
   EXPECT_EQ(Cad.PaintList, TMyShapeNo{std::uint32_t(L)});
 }
 
