@@ -328,8 +328,12 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
   TMyShape* Target = ActiveShape;
   if (Target) RecordAction(TArrMyShape{Target}, ACT_ADD);
   const int Result = Target ? Target->ShapeId : StoredId;
+  // Clearing the selection forgets ActiveShape when a handler put a selected shape there.
   ClearSelection();
-  if (ActiveShape) SelectShape(ActiveShape);
+  if (Target) {
+    ActiveShape = Target;
+    SelectShape(Target);
+  }
   Invalidate();
   return Result;
 }

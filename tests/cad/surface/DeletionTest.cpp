@@ -169,6 +169,7 @@ TEST_F(GroupSurface, OnShapeDeletedMayDeleteTheShapeItself) {
 
 TEST(Deletion, DeletingALayerDeletesItsShapesLockedOrNotAndMovesTheCurrentLayer) {
   TZiVAD Cad;
+  Cad.SetBounds(0, 0, 200, 100);
   AddBox(Cad, "OnZero", 0, 0, 5, 5);
   Cad.AddLayer("One", true);
   TMyShape* A = AddBox(Cad, "A", 0, 0, 5, 5);
@@ -185,6 +186,7 @@ TEST(Deletion, DeletingALayerDeletesItsShapesLockedOrNotAndMovesTheCurrentLayer)
   EXPECT_FALSE(Cad.DeleteLayer(7));
   EXPECT_TRUE(Log.empty());
 
+  Cad.Repaint();
   ASSERT_TRUE(Cad.DeleteLayer(1));
   EXPECT_EQ(Log, (std::vector<std::string>{"shape A", "shape B", "layer 1One left=2"}));
   EXPECT_EQ(Order(Cad), std::vector<String>{"OnZero"});

@@ -19,7 +19,7 @@ void ExpectNear(TMyPoint A, TMyPoint B) {
 }
 
 // Group G (box 0,0..40,20) holds Locked (left) and Free (right).
-struct TreeSurface : ::testing::Test {
+struct GroupTree : ::testing::Test {
   TZiVAD Cad;
   TMyShape* Locked = AddBox(Cad, "Locked", 0, 0, 10, 20);
   TMyShape* Free = AddBox(Cad, "Free", 30, 0, 40, 20);
@@ -32,7 +32,7 @@ struct TreeSurface : ::testing::Test {
   }
 };
 
-TEST_F(TreeSurface, RotatingATreeSkipsLockedShapesButNotTheirSiblings) {
+TEST_F(GroupTree, RotatingATreeSkipsLockedShapesButNotTheirSiblings) {
   const TArrMyPoint LockedBefore = Locked->Points, FreeBefore = Free->Points, GBefore = G->Points;
   const TMyPoint C{20, 10};
   Cad.RotateShapeTree(G, C, 0.25);
@@ -52,7 +52,7 @@ TEST_F(TreeSurface, RotatingATreeSkipsLockedShapesButNotTheirSiblings) {
   for (size_t I = 0; I < 4; ++I) ExpectNear(Free->Points[I], RotatePoint(FreeNow[I], GC, 0.25f));
 }
 
-TEST_F(TreeSurface, FlippingJournalsTheTreeAndMirrorsEveryUnlockedShape) {
+TEST_F(GroupTree, FlippingJournalsTheTreeAndMirrorsEveryUnlockedShape) {
   Cad.FlipShapeHorizontal(G);
   ASSERT_EQ(Cad.Journal.size(), 3u);
   EXPECT_EQ(Cad.Journal[0].ShapeName, "G");

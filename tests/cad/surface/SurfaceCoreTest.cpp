@@ -41,10 +41,9 @@ TEST(SurfaceCore, NewSurfaceHasOneCurrentLayerAndItsDefaults) {
   // The control paints all of itself and handles every click itself.
   EXPECT_EQ(Cad.ControlStyle(), (TControlStyle{TControlStyleItem::csOpaque, TControlStyleItem::csReplicatable}));
   EXPECT_EQ(Cad.Cursor(), crCross);
-  // Selecting mode, and nothing asked to repaint.
+  // Selecting mode.
   EXPECT_EQ(Cad.ShapeTool(), TDrawTool::SpSelecting);
   EXPECT_EQ(Cad.Operation, TMouseOperation::moSelecting);
-  EXPECT_FALSE(Cad.PendingInvalidation().has_value());
   // A4 is chosen without sizing the control from it.
   EXPECT_EQ(Cad.PageStyle(), TPageStyle::A4);
   EXPECT_EQ(Cad.PageWidth(), 210u);
@@ -219,6 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SurfaceCore, AddShapeNumbersSelectsJournalsAndFindsShapesByName) {
   TZiVAD Cad;
+  Cad.SetBounds(0, 0, 200, 100);  // an empty control has nothing to invalidate
+  Cad.Repaint();
+  ASSERT_FALSE(Cad.PendingInvalidation().has_value());
   std::vector<std::string> Log;
   Cad.OnShapeAdded = [&](TMyShape*& AShape, int Count) {
     // After the store, before the journal entry and the selection.
@@ -360,7 +362,7 @@ TEST(SurfaceCore, StoringWithoutALayerReportsAndRefusesButKeepsTheProgramRunning
   EXPECT_EQ(Messages.Texts.size(), 2u);
 
   // With a layer again, storing works.
-  EXPECT_EQ(Cad.AddLayer("Again", true), 0);
+  EXPECT_EQ(Cad.AddLayer("Again", true), 1);  // ids are not reused
   EXPECT_EQ(Cad.AddShape(&Cad, TDrawTool::SpRectangle, "Kept", Box(0, 0, 5, 5), 0, ""), 0);
 }
 
@@ -390,6 +392,7 @@ TEST(SurfaceCore, OnShapeAddedMayReplaceOrDeleteTheNewShape) {
   EXPECT_EQ(Cad.AddShape(&Cad, TDrawTool::SpRectangle, "New", Box(10, 10, 15, 15), 0, ""), Other->ShapeId);
   EXPECT_EQ(Cad.ShapeCount(), 2);
   EXPECT_EQ(Cad.Selection, TArrMyShape{Other});
+  EXPECT_EQ(Cad.ActiveShape, Other);
   ASSERT_EQ(Cad.Journal.size(), JournalBefore + 1);
   EXPECT_EQ(Cad.Journal.back().ShapeName, "Other");
 
@@ -639,6 +642,9 @@ TEST(SurfaceCore, ShapeToolSwitchesTheMouseOperation) {
   for (const auto& [Tool, Op] : Rows) {
     SCOPED_TRACE(int(Tool));
     TZiVAD Cad;
+    Cad.SetBounds(0, 0, 200, 100);
+    Cad.Repaint();
+    ASSERT_FALSE(Cad.PendingInvalidation().has_value());
     Cad.SetShapeTool(Tool);
     EXPECT_EQ(Cad.ShapeTool(), Tool);
     EXPECT_EQ(Cad.Operation, Op);
