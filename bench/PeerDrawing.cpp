@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include <chrono>
+#include <ctime>
 
 #include "Workloads.h"
 
@@ -56,9 +56,12 @@ void PeerDrawing::DeleteAll() {
 void PeerDrawing::Settle() {
   QCoreApplication::processEvents();
   // The index is brought up to date on a timer or by the next query; a query does it now.
-  const auto Start = std::chrono::steady_clock::now();
+  // Measured in process CPU time, as the benchmarks are.
+  timespec Start{}, End{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Start);
   (void)FScene.items(QRectF(0, 0, 1, 1));
-  FIndexSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &End);
+  FIndexSeconds = double(End.tv_sec - Start.tv_sec) + double(End.tv_nsec - Start.tv_nsec) * 1e-9;
 }
 
 void PeerDrawing::RepaintAll() {

@@ -7,7 +7,12 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh bench
 export QT_QPA_PLATFORM=offscreen
-echo "Running the benchmarks (a few minutes); progress in build/bench/console.txt" >&2
-build/bench/bench/zv_bench --benchmark_out=build/bench/results.json --benchmark_out_format=json \
-  "$@" >build/bench/console.txt
+log=build/bench/console.txt
+echo "Running the benchmarks (about five minutes on two cores); progress in $log" >&2
+if ! build/bench/bench/zv_bench --benchmark_out=build/bench/results.json --benchmark_out_format=json \
+  "$@" >"$log" 2>&1; then
+  tail -n 20 "$log" >&2
+  echo "The benchmark program failed; its output is in $log" >&2
+  exit 1
+fi
 build/bench/bench/zv_bench_table build/bench/results.json
