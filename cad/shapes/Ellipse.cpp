@@ -18,10 +18,21 @@ void OutlineInto(const TMyEllipse& E, TMyPoint C, TArrPoint& V) {
   const Double A = Z * E.UnrotatedWidth() / 2;
   const Double B = Z * E.UnrotatedHeight() / 2;
   const Double CosT = std::cos(Th), SinT = std::sin(Th);
-  // Every 5 degrees; the last vertex repeats the first.
+  // Every 5 degrees; the last vertex repeats the first. The 73 sines and cosines are the same for
+  // every ellipse, so they are computed once.
+  struct TTable {
+    Double Sin[73], Cos[73];
+    TTable() {
+      for (int i = 0; i <= 72; ++i) {
+        const Double t = i * std::numbers::pi / 36;
+        Sin[i] = std::sin(t);
+        Cos[i] = std::cos(t);
+      }
+    }
+  };
+  static const TTable T;
   for (int i = 0; i <= 72; ++i) {
-    const Double t = i * std::numbers::pi / 36;
-    const Double S = std::sin(t), Co = std::cos(t);
+    const Double S = T.Sin[i], Co = T.Cos[i];
     V[i] = {Round(A * S * CosT - B * Co * SinT + C.X), Round(A * S * SinT + B * Co * CosT + C.Y)};
   }
 }

@@ -105,7 +105,7 @@ bool BoxMeetsRect(double L, double T, double R, double B, const TRect& Area) {
 // A generous box around InfoPos for the Info or MultiInfo text, from the character counts and the
 // font height (no font work: the test runs for every shape of every paint).
 bool InfoTextMeets(const TMyShape& S, double Z, const TRect& Area) {
-  if (!S.CaptionShow() || typeid(S) == typeid(TMyText)) return false;
+  if (!S.CaptionShow()) return false;
   std::size_t Chars = S.Info().size();
   int Lines = 1;
   if (Chars == 0) {
@@ -113,6 +113,7 @@ bool InfoTextMeets(const TMyShape& S, double Z, const TRect& Area) {
     if (Lines == 0) return false;
     for (int i = 0; i < Lines; ++i) Chars = std::max(Chars, S.MultiInfo().Get(i).size());
   }
+  if (typeid(S) == typeid(TMyText)) return false;
   double Em = std::abs(double(S.Font().Height())) * Z;
   if (S.LogUse()) Em = std::max({Em, std::abs(double(S.LogHeight())) * Z, 2 * std::abs(double(S.LogWidth())) * Z});
   Em = std::max(Em, 1.0);
@@ -309,6 +310,10 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
   {
     TTreeWalk Walk(*this);
     for (int i = 0; i < N; ++i) {
+      // The loop is bound by memory latency (every shape and its points live apart on the heap):
+      // fetch the shapes a few steps ahead, and the points of those already fetched.
+      if (i + 32 < N) __builtin_prefetch(Shapes[i + 32].get());
+      if (i + 16 < N && Shapes[i + 16]) __builtin_prefetch(Shapes[i + 16]->Points.data());
       TMyShape* S = Shapes[i].get();
       if (S == nullptr || S->ParentIndex != -1) continue;
       if (S->LayerId != LastLayer) {
@@ -325,7 +330,9 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
             for (const TMyPoint& P : M.Anchors) E.Add(P);
             E.PenWidth = std::max(E.PenWidth, M.Pen().Width());
             const std::type_info& T = typeid(M);
-            if (T == typeid(TMyRectangle) || T == typeid(TMyEllipse)) {
+            // Type descriptions are unique in the program, so the address test settles the common
+            // kinds without the name comparison that == may fall back to.
+            if (&T == &typeid(TMyRectangle) || &T == &typeid(TMyEllipse)) {
               // the common kinds paint within their corners
             } else if (T == typeid(TMyText) || T == typeid(TMyRuleLine) || T == typeid(TMyElliArc)) {
               E.Unbounded = true;
