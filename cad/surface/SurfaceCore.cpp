@@ -213,7 +213,7 @@ bool TZiVAD::StoreShape(TMyShape* AShape) {
 
 namespace {
 
-// The class AddShape makes for a tool, or none when the point count does not fit it.
+// Whether AddShape makes a shape for this tool from N points.
 bool AddShapeCountFits(TDrawTool Tool, size_t N) {
   switch (Tool) {
     case TDrawTool::SpLine:
@@ -278,7 +278,6 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
     }
   }
 
-  TDrawTool Tool = ATool;
   std::unique_ptr<TMyShape> Made;
   if (ATool == TDrawTool::SpElliArc) {
     // Three points that do not span an ellipse quarter make a straight line instead.
@@ -288,7 +287,7 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
       Made = std::make_unique<TMyLine>(ACAD);
     }
   }
-  if (!Made) Made = ConstructForTool(Tool, ACAD);
+  if (!Made) Made = ConstructForTool(ATool, ACAD);
   if (!Made) return -1;
 
   // A half-drawn shape that the field owned is given up for the new one.
