@@ -48,8 +48,9 @@ TArrPoint TMyEllipse::OutlineVertices(TMyPoint C) const {
 void TMyEllipse::Draw(TCanvas& Canvas) {
   if (!Points.empty()) {
     PrepareCanvas(Canvas);
-    // Reused between calls: the painter calls this for every ellipse of every paint.
-    static TArrPoint V;
+    // The surface's buffer is reused between calls: the painter calls this for every ellipse.
+    TArrPoint Local;
+    TArrPoint& V = Surface ? Surface->FOutlineBuffer : Local;
     OutlineInto(*this, GetZoomedCentre(), V);
     FillAndStrokePolygon(Canvas, V, true, 73);
   }

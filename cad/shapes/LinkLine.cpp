@@ -10,6 +10,7 @@ namespace cad {
 // =============================================================================================
 
 TMyLinkLine::TMyLinkLine(TZiVAD* ACAD) : TMyLine(ACAD) {
+  FIsLinkLine = true;
   if (Surface) FLinkLineDrawStyle = Surface->LinkLineDrawStyle();
 }
 

@@ -226,6 +226,16 @@ bool TMyRectangle::ContainsPoint(TCanvas&, TPoint P) {
   if (PointCount() < 4) return false;
   TPoint Q[4];
   for (int i = 0; i < 4; ++i) Q[i] = RoundPoint(ZoomedPoint(i));
+  // A polygon region holds only pixels whose centre lies inside the polygon, all within
+  // [min, max) of the corners on each axis: most shapes are settled here without building one.
+  int MinX = Q[0].X, MaxX = Q[0].X, MinY = Q[0].Y, MaxY = Q[0].Y;
+  for (int i = 1; i < 4; ++i) {
+    MinX = std::min(MinX, Q[i].X);
+    MaxX = std::max(MaxX, Q[i].X);
+    MinY = std::min(MinY, Q[i].Y);
+    MaxY = std::max(MaxY, Q[i].Y);
+  }
+  if (P.X < MinX || P.X >= MaxX || P.Y < MinY || P.Y >= MaxY) return false;
   return TRegion::Polygon(Q, 4, TPolyFillMode::ALTERNATE).Contains(P);
 }
 
@@ -255,8 +265,10 @@ void TMyRectangle::DrawQuadOutline(TCanvas& Canvas, const TPoint P[4]) {
 void TMyRectangle::Draw(TCanvas& Canvas) {
   if (PointCount() >= 4) {
     PrepareCanvas(Canvas);
-    // Reused between calls: the painter calls this for every rectangle of every paint.
-    static TArrPoint Pts(5);
+    // The surface's buffer is reused between calls: the painter calls this for every rectangle.
+    TArrPoint Local;
+    TArrPoint& Pts = Surface ? Surface->FOutlineBuffer : Local;
+    Pts.resize(5);
     for (int i = 0; i < 4; ++i) Pts[i] = RoundPoint(ZoomedPoint(i));
     Pts[4] = Pts[0];
     FillAndStrokePolygon(Canvas, Pts, true, 5);

@@ -133,11 +133,21 @@ Single TMyShape::BoundsHeight() const { return BoundsCorner(3).Y - BoundsCorner(
 namespace {
 
 // The bounding box of a shape's points turned back into its own frame.
+// Same values as MyPointsBounds of the turned points, without keeping them in an array.
 TMyRect OwnFrameBounds(const TMyShape& S) {
-  TArrMyPoint Turned;
-  Turned.reserve(std::size_t(S.PointCount()));
-  for (int i = 0; i < S.PointCount(); ++i) Turned.push_back(RotatePoint(S.GetPoint(i), S.Centre, -S.Angle()));
-  return MyPointsBounds(Turned);
+  const int N = S.PointCount();
+  if (N == 0) return TMyRect{};
+  const Single A = -S.Angle();
+  const TMyPoint First = RotatePoint(S.GetPoint(0), S.Centre, A);
+  TMyRect R{First.X, First.Y, First.X, First.Y};
+  for (int i = 1; i < N; ++i) {
+    const TMyPoint P = RotatePoint(S.GetPoint(i), S.Centre, A);
+    if (P.X < R.Left) R.Left = P.X;
+    if (P.X > R.Right) R.Right = P.X;
+    if (P.Y < R.Top) R.Top = P.Y;
+    if (P.Y > R.Bottom) R.Bottom = P.Y;
+  }
+  return R;
 }
 
 }  // namespace

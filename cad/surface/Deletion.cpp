@@ -24,14 +24,17 @@ void RenumberIndex(int& Index, int B) {
 }
 
 void RenumberRelations(TMyShape& T, int B) {
+  // Most shapes refer to no other: settle them by the fields alone, before any list or cast.
+  if (T.ParentIndex < B && T.Children.empty() && T.LinkLines.empty() && !T.IsLinkLine()) return;
   RenumberIndex(T.ParentIndex, B);
-  RenumberList(T.Children, std::uint32_t(B));
-  RenumberList(T.LinkLines, std::uint32_t(B));
-  if (auto* L = dynamic_cast<TMyLinkLine*>(&T)) {
-    RenumberIndex(L->StartShapeIndex, B);
-    if (L->StartShapeIndex < 0) L->StartAnchor = -1;
-    RenumberIndex(L->EndShapeIndex, B);
-    if (L->EndShapeIndex < 0) L->EndAnchor = -1;
+  if (!T.Children.empty()) RenumberList(T.Children, std::uint32_t(B));
+  if (!T.LinkLines.empty()) RenumberList(T.LinkLines, std::uint32_t(B));
+  if (T.IsLinkLine()) {
+    auto& L = static_cast<TMyLinkLine&>(T);
+    RenumberIndex(L.StartShapeIndex, B);
+    if (L.StartShapeIndex < 0) L.StartAnchor = -1;
+    RenumberIndex(L.EndShapeIndex, B);
+    if (L.EndShapeIndex < 0) L.EndAnchor = -1;
   }
 }
 
@@ -76,8 +79,9 @@ void TZiVAD::DetachLinks(int Index) {
   if (!S) return;
   const TMyShapeNo Lines = S->LinkLines;
   for (std::uint32_t K : Lines) {
-    auto* L = dynamic_cast<TMyLinkLine*>(ShapeByIndex(int(K)));
-    if (!L) continue;
+    TMyShape* T = ShapeByIndex(int(K));
+    if (!T || !T->IsLinkLine()) continue;
+    auto* L = static_cast<TMyLinkLine*>(T);
     if (L->EndShapeIndex == Index) {
       L->EndShapeIndex = -1;
       L->EndAnchor = -1;
@@ -87,7 +91,8 @@ void TZiVAD::DetachLinks(int Index) {
       L->StartAnchor = -1;
     }
   }
-  if (auto* L = dynamic_cast<TMyLinkLine*>(S)) {
+  if (S->IsLinkLine()) {
+    auto* L = static_cast<TMyLinkLine*>(S);
     if (TMyShape* E = ShapeByIndex(L->EndShapeIndex)) E->RemoveLinkLine(Index);
     if (TMyShape* B = ShapeByIndex(L->StartShapeIndex)) B->RemoveLinkLine(Index);
   }
@@ -97,8 +102,10 @@ void TZiVAD::RemoveShapeAt(int B) {
   if (B < 0 || B >= ShapeCount()) return;
   TMyShape* Gone = Shapes[size_t(B)].get();
 
-  for (auto& T : Shapes)
-    if (T.get() != Gone) RenumberRelations(*T, B);
+  // The shapes before B only have their relations renumbered; those after it also move down
+  // one place, below, in the same pass.
+  for (int K = 0; K < B; ++K)
+    if (TMyShape* T = Shapes[size_t(K)].get(); T && T != Gone) RenumberRelations(*T, B);
 
   // Nothing the surface keeps may point at the freed shape.
   Selection.erase(std::remove(Selection.begin(), Selection.end(), Gone), Selection.end());
@@ -111,11 +118,20 @@ void TZiVAD::RemoveShapeAt(int B) {
   }
   RenumberIndex(LinkTargetIndex, B);
   if (LinkTargetIndex < 0) LinkTargetAnchor = -1;
-  RenumberList(PaintList, std::uint32_t(B));
+  if (!PaintList.empty()) RenumberList(PaintList, std::uint32_t(B));
 
+  UnregisterShape(Gone);
   std::unique_ptr<TMyShape> Owned = std::move(Shapes[size_t(B)]);
   Shapes.erase(Shapes.begin() + B);
-  for (int K = B; K < ShapeCount(); ++K) Shapes[size_t(K)]->ShapeIndex = K;
+  const int N = ShapeCount();
+  for (int K = B; K < N; ++K) {
+    // Bound by memory latency (the shapes live apart on the heap): fetch a few steps ahead.
+    if (K + 8 < N) __builtin_prefetch(Shapes[size_t(K + 8)].get());
+    TMyShape* T = Shapes[size_t(K)].get();
+    if (!T) continue;
+    if (T != Gone) RenumberRelations(*T, B);
+    T->ShapeIndex = K;
+  }
   Owned.reset();
 
   // The snapshots name live shapes by index too.

@@ -35,8 +35,8 @@ bool IsStored(const TZiVAD& Surface, const TMyShape* S) {
   if (!S) return false;
   const int I = S->ShapeIndex;
   if (I >= 0 && I < Surface.ShapeCount() && Surface.Shapes[size_t(I)].get() == S) return true;
-  return std::any_of(Surface.Shapes.begin(), Surface.Shapes.end(),
-                     [S](const std::unique_ptr<TMyShape>& P) { return P.get() == S; });
+  // StoreShape marks the shape and RemoveShapeAt unmarks it, so no scan of Shapes is needed.
+  return S->FStoredIn == &Surface;
 }
 
 void ReleaseActiveShape(TZiVAD& Surface) {
@@ -127,6 +127,7 @@ TZiVAD::~TZiVAD() {
   ClickThroughShape = nullptr;
   LitAnchorShape = nullptr;
   LitAnchorIndex = -1;
+  FShapeById.clear();
   Shapes.clear();
   PaintList.clear();
 
@@ -207,8 +208,31 @@ bool TZiVAD::StoreShape(TMyShape* AShape) {
   AShape->ShapeIndex = ShapeCount();
   Shapes.emplace_back(AShape);
   AShape->LayerId = CurrentLayerId;
+  AShape->FStoredIn = this;
+  AShape->FRegisteredId = AShape->ShapeId;
+  // With ids shared, the look-up answers the first shape in Shapes: an earlier holder of the id
+  // keeps the entry while it still has that id.
+  auto [It, Inserted] = FShapeById.try_emplace(AShape->ShapeId, AShape);
+  if (!Inserted && It->second->ShapeId != AShape->ShapeId) It->second = AShape;
   ++NextShapeId;
   return true;
+}
+
+void TZiVAD::RegisterShapeId(TMyShape* S, int Id) const {
+  if (S->FStoredIn == this) {
+    const auto Old = FShapeById.find(S->FRegisteredId);
+    if (Old != FShapeById.end() && Old->second == S) FShapeById.erase(Old);
+  }
+  FShapeById[Id] = S;
+  S->FStoredIn = const_cast<TZiVAD*>(this);
+  S->FRegisteredId = Id;
+}
+
+void TZiVAD::UnregisterShape(TMyShape* S) {
+  if (S->FStoredIn != this) return;
+  const auto It = FShapeById.find(S->FRegisteredId);
+  if (It != FShapeById.end() && It->second == S) FShapeById.erase(It);
+  S->FStoredIn = nullptr;
 }
 
 namespace {
@@ -378,8 +402,18 @@ TMyShape* TZiVAD::ShapeByName(const String& AName) const {
 }
 
 int TZiVAD::IndexOfShapeId(int AShapeId) const {
+  // The entry is trusted only while its shape still has that id and sits where its index says;
+  // otherwise (an id or index changed after storing) the scan answers and the entry is renewed.
+  if (const auto It = FShapeById.find(AShapeId); It != FShapeById.end()) {
+    const TMyShape* S = It->second;
+    const int I = S->ShapeIndex;
+    if (S->ShapeId == AShapeId && I >= 0 && I < ShapeCount() && Shapes[size_t(I)].get() == S) return I;
+  }
   for (const auto& S : Shapes)
-    if (S->ShapeId == AShapeId) return S->ShapeIndex;
+    if (S->ShapeId == AShapeId) {
+      RegisterShapeId(S.get(), AShapeId);
+      return S->ShapeIndex;
+    }
   return -1;
 }
 

@@ -7,8 +7,7 @@
 
 namespace cad::detail {
 
-// True when S is one of the shapes the surface owns in Shapes.
-[[nodiscard]] bool IsStored(const TZiVAD& Surface, const TMyShape* S);
+// IsStored is declared with the shape class, whose bookkeeping it reads.
 
 // Forgets ActiveShape; a half-drawn shape (one not yet stored, which the field owns) is freed,
 // and the entries its connector ends made in other shapes' LinkLines go with it.

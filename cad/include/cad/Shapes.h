@@ -23,6 +23,11 @@ void SetTraceCanvas(TCanvas& Canvas);
 void MirrorBitmap(TBitmap& Bitmap, bool Horz, bool Vert);
 [[nodiscard]] std::unique_ptr<TBitmap> StretchRotateBitmap(const TBitmap& Src, int W, int H, Double Angle);
 
+namespace detail {
+// True when S is one of the shapes the surface owns in Shapes.
+[[nodiscard]] bool IsStored(const TZiVAD& Surface, const TMyShape* S);
+}  // namespace detail
+
 // =============================================================================================
 // TMyShape
 // =============================================================================================
@@ -99,6 +104,21 @@ class TMyShape : public TComponent {
   int ShapeIndex = 0;
   int ShapeId = 0;
   int LayerId = 0;
+
+ protected:
+  // Set by the connector line's constructor: deleting a shape renumbers connector ends, and
+  // asking the flag is far cheaper than a type cast on every shape of the surface.
+  bool FIsLinkLine = false;
+
+ private:
+  // The surface's own bookkeeping: the surface that stores this shape, and the id under which
+  // it is registered there for look-ups by id.
+  friend class TZiVAD;
+  friend bool detail::IsStored(const TZiVAD& Surface, const TMyShape* S);
+  TZiVAD* FStoredIn = nullptr;
+  int FRegisteredId = 0;
+
+ public:
   std::unique_ptr<TBitmap> FillBitmap;
 
   // The surface's LockShapeTree sets the flag of each shape of a tree with this (the Locked
@@ -111,6 +131,8 @@ class TMyShape : public TComponent {
   [[nodiscard]] bool IsGrouped() const { return ParentIndex >= 0; }
   [[nodiscard]] bool HasChildren() const { return !Children.empty(); }
   [[nodiscard]] bool HasLinkLines() const { return !LinkLines.empty(); }
+  // True for a connector line (TMyLinkLine and the classes derived from it).
+  [[nodiscard]] bool IsLinkLine() const { return FIsLinkLine; }
 
   // ----- the virtual interface, in slot order -----
   virtual void MoveFromTo(TPoint FromPoint, TPoint ToPoint);                       // 1

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "cad/Shapes.h"
 #include "cad/Types.h"
@@ -350,6 +351,21 @@ class TZiVAD : public TGraphicControl {
   Byte FPrintABordertoRight = 20;
   Byte FPrintABordertoBottom = 20;
   bool FPrintBackground = false;
+
+  // Stored shapes by the id they were registered under (StoreShape, RemoveShapeAt), so that
+  // IndexOfShapeId need not scan. An entry is checked against the shape before it is trusted; a
+  // look-up that finds none falls back to the scan and registers what it found.
+  mutable std::unordered_map<int, TMyShape*> FShapeById;
+  // Makes Id the registered id of the stored shape S (dropping its former entry).
+  void RegisterShapeId(TMyShape* S, int Id) const;
+  // Drops the entry of a shape that leaves Shapes.
+  void UnregisterShape(TMyShape* S);
+
+  // The device outline of the rectangle or ellipse being drawn, kept between draws so that
+  // painting does not allocate it for every shape.
+  friend class TMyRectangle;
+  friend class TMyEllipse;
+  TArrPoint FOutlineBuffer;
 };
 
 }  // namespace cad
