@@ -1,6 +1,8 @@
 // The rectangle: corner model, handles, resizing by handle in the own frame, painting, texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <numbers>
 
 #include "cad/cad.h"
@@ -106,6 +108,57 @@ TEST_F(Rectangle, HitTestIsTheInsideOfTheCorners) {
   EXPECT_TRUE(R->ContainsPoint(C, {150, 130}));
   // The box's former corner lies outside the turned rectangle.
   EXPECT_FALSE(R->ContainsPoint(C, {102, 102}));
+}
+
+// The hit test answers exactly what the polygon region of the rounded corners holds, at every
+// pixel in and around the corners' box: turned, crossed (bow-tie), flat and zoomed quadrilaterals.
+TEST_F(Rectangle, HitTestAgreesWithTheCornerRegionAtEveryPixel) {
+  struct Row {
+    const char* Name;
+    std::vector<TMyPoint> Corners;
+    Extended Angle;
+    Double Zoom;
+  };
+  const Row Rows[] = {
+      {"axis parallel", Box(100, 100, 140, 130), 0, 1},
+      {"turned 30 degrees", Box(100, 100, 150, 125), std::numbers::pi / 6, 1},
+      {"turned 45 degrees, odd sides", Box(101, 99, 138, 120), std::numbers::pi / 4, 1},
+      {"half-pixel corners", Box(100.5f, 100.5f, 130.5f, 120.5f), 0.3, 1},
+      {"crossed", {{100, 100}, {140, 130}, {140, 100}, {100, 130}}, 0, 1},
+      {"flat", Box(100, 110, 140, 110), 0, 1},
+      {"zoomed", Box(50, 50, 70, 65), 0.7, 1.7},
+  };
+  TCanvas& C = Cad.Canvas();
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    Cad.SetZoom(1);
+    TMyRectangle* S = Add(R.Corners, R.Angle);
+    ASSERT_NE(S, nullptr);
+    Cad.SetZoom(R.Zoom);
+    TPoint Q[4];
+    int MinX = INT_MAX, MinY = INT_MAX, MaxX = INT_MIN, MaxY = INT_MIN;
+    for (int i = 0; i < 4; ++i) {
+      Q[i] = RoundPoint(S->ZoomedPoint(i));
+      MinX = std::min(MinX, Q[i].X);
+      MaxX = std::max(MaxX, Q[i].X);
+      MinY = std::min(MinY, Q[i].Y);
+      MaxY = std::max(MaxY, Q[i].Y);
+    }
+    const TRegion Region = TRegion::Polygon(Q, 4, TPolyFillMode::ALTERNATE);
+    int Inside = 0, Mismatches = 0;
+    for (int Y = MinY - 3; Y <= MaxY + 3; ++Y)
+      for (int X = MinX - 3; X <= MaxX + 3; ++X) {
+        const bool Want = Region.Contains({X, Y});
+        Inside += Want;
+        if (S->ContainsPoint(C, {X, Y}) != Want && ++Mismatches <= 5)
+          ADD_FAILURE() << "pixel (" << X << ", " << Y << "): region says " << Want;
+      }
+    EXPECT_EQ(Mismatches, 0);
+    // The table must reach the box's edges: only the flat quadrilateral holds no pixel.
+    if (MaxY > MinY) {
+      EXPECT_GT(Inside, 0);
+    }
+  }
 }
 
 // The rectangle (100,100)-(200,160) turned a quarter clockwise about its centre (150,130).

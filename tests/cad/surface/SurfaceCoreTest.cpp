@@ -377,10 +377,54 @@ TEST(SurfaceCore, StoreShapeAppendsOnTheCurrentLayerAndNeverTwice) {
   EXPECT_EQ(G->ShapeIndex, 0);
   EXPECT_EQ(G->LayerId, 1);
   EXPECT_EQ(Cad.NextShapeId, 1);
-  // A second store of the same shape would give it two owners.
+  // A second store of the same shape would give it two owners, even when its index was changed.
   EXPECT_TRUE(Cad.StoreShape(G));
+  G->ShapeIndex = 7;
+  EXPECT_TRUE(Cad.StoreShape(G));
+  G->ShapeIndex = 0;
   EXPECT_EQ(Cad.ShapeCount(), 1);
   EXPECT_EQ(Cad.NextShapeId, 1);
+}
+
+// Look-ups by id answer the first shape in Shapes with that id, also after ids were changed on
+// stored shapes, shared, or their holders removed.
+TEST(SurfaceCore, IndexOfShapeIdFollowsChangedAndSharedIds) {
+  TZiVAD Cad;
+  TMyShape* A = AddBox(Cad, "A", 0, 0, 5, 5);
+  TMyShape* B = AddBox(Cad, "B", 10, 0, 15, 5);
+  TMyShape* C = AddBox(Cad, "C", 20, 0, 25, 5);
+  ASSERT_TRUE(A && B && C);
+  EXPECT_EQ(Cad.IndexOfShapeId(2), 2);
+
+  B->ShapeId = 7;
+  EXPECT_EQ(Cad.IndexOfShapeId(7), 1);
+  EXPECT_EQ(Cad.IndexOfShapeId(1), -1);
+  C->ShapeId = 7;  // now shared: the first one answers
+  EXPECT_EQ(Cad.IndexOfShapeId(7), 1);
+  EXPECT_EQ(Cad.IndexOfShapeId(2), -1);
+  EXPECT_TRUE(Cad.DeleteShape(7, false));
+  EXPECT_EQ(Cad.ShapeByIndex(1), C);
+  EXPECT_EQ(Cad.IndexOfShapeId(7), 1);
+
+  // A shape stored with an id already held stays behind the holder until the holder goes.
+  TMyShape* D = test::StoreByClass(Cad, "TMyRectangle", Box(30, 0, 35, 5));
+  ASSERT_NE(D, nullptr);
+  D->ShapeId = A->ShapeId;
+  D = nullptr;
+  auto E = Cad.CreateShapeByClassName("TMyEllipse", &Cad);
+  E->ShapeId = 0;
+  TMyShape* ERaw = E.get();
+  ASSERT_TRUE(Cad.StoreShape(E.release()));
+  EXPECT_EQ(Cad.IndexOfShapeId(0), 0);
+  EXPECT_TRUE(Cad.DeleteShape(0, false));  // A
+  EXPECT_EQ(Cad.IndexOfShapeId(0), 1);     // the shape made D, now at 1; E is at 2
+  EXPECT_TRUE(Cad.DeleteShape(0, false));
+  EXPECT_EQ(Cad.IndexOfShapeId(0), ERaw->ShapeIndex);
+  EXPECT_EQ(Cad.ShapeByIndex(Cad.IndexOfShapeId(0)), ERaw);
+  EXPECT_TRUE(Cad.DeleteShape(0, false));
+  EXPECT_EQ(Cad.IndexOfShapeId(0), -1);
+  EXPECT_EQ(Cad.ShapeCount(), 1);
+  EXPECT_EQ(Cad.IndexOfShapeId(7), 0);
 }
 
 TEST(SurfaceCore, OnShapeAddedMayReplaceOrDeleteTheNewShape) {
