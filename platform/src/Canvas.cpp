@@ -285,18 +285,9 @@ void AddStrokedPath(const QPainterPath& Path, double Width, Qt::PenCapStyle Cap,
   const QPainterPath Stroke = Stroker.createStroke(Path);
   Edges.clear();
   for (const QPolygonF& Poly : Stroke.toSubpathPolygons()) raster::AddPolygon(Edges, Poly.constData(), int(Poly.size()));
-  Spans S;
-  raster::Rasterize(Edges, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S);
+  thread_local Spans S;
+  raster::Rasterize(Edges, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S, Win.Left, Win.Right);
   Out.insert(Out.end(), S.begin(), S.end());
-}
-
-QPainterPath PolyPath(const TPoint* P, int N, bool Closed, double Offset) {
-  QPainterPath Path;
-  if (N <= 0) return Path;
-  Path.moveTo(P[0].X + Offset, P[0].Y + Offset);
-  for (int i = 1; i < N; ++i) Path.lineTo(P[i].X + Offset, P[i].Y + Offset);
-  if (Closed) Path.closeSubpath();
-  return Path;
 }
 
 }  // namespace
@@ -378,23 +369,143 @@ StrokeStyle CurrentStroke(TPen& Pen, const std::optional<TGeometricPen>& Geo) {
   return S;
 }
 
+struct Figure {
+  std::vector<QPointF> Points;
+  bool Closed = false;
+};
+
+// A 1-pixel geometric pen: the line walker's pixels, and the last point of an open figure as
+// well, which the square cap of the stroked outline covers. A lone point strokes nothing.
+void WalkGeometric(const TPoint* P, int N, bool Closed, raster::DashState* D, const TRect& Win, Spans& Out) {
+  if (std::all_of(P, P + N, [&](const TPoint& Q) { return Q == P[0]; })) return;
+  for (int i = 0; i + 1 < N; ++i) raster::Line(P[i], P[i + 1], Win, D, Out);
+  if (Closed) {
+    raster::Line(P[N - 1], P[0], Win, D, Out);
+  } else if (PtInRect(Win, P[N - 1]) && (D == nullptr || D->On(0))) {
+    Out.push_back({P[N - 1].Y, P[N - 1].X, P[N - 1].X + 1});
+  }
+}
+
+// Whether WideFigure can stroke with this style.
+bool WideStrokeApplies(const StrokeStyle& St) {
+  return St.Geometric && St.Width > 1 && (St.Style == TPenStyle::psSolid || St.Style == TPenStyle::psInsideFrame) &&
+         St.Cap != Qt::RoundCap && St.Join != Qt::RoundJoin;
+}
+
+// A wide geometric pen with square or flat caps and mitre or bevel joins, without the general
+// stroker: every segment is a rectangle reaching half the width to either side, every corner a
+// wedge out to the mitre point (or the bevel), and an open end with a square cap is half the
+// width longer. The pieces are convex and their union is the stroke. False where a turn is too
+// sharp for that (the stroker then decides) or there is no segment; Out may have grown then.
+bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, const TRect& Win, Spans& Out) {
+  thread_local std::vector<QPointF> P, Dir;
+  P.clear();
+  // Points name pixels; the stroke is centred on the pixel centres.
+  for (int i = 0; i < N; ++i) {
+    const QPointF Q = Raw[i] + QPointF(0.5, 0.5);
+    if (P.empty() || P.back() != Q) P.push_back(Q);
+  }
+  if (Closed && P.size() > 1 && P.back() == P.front()) P.pop_back();
+  const int M = int(P.size());
+  if (M < 2) return false;
+  const int Segs = Closed ? M : M - 1;
+  Dir.resize(std::size_t(Segs));
+  for (int k = 0; k < Segs; ++k) {
+    const QPointF D = P[std::size_t((k + 1) % M)] - P[std::size_t(k)];
+    const double L = std::hypot(D.x(), D.y());
+    if (!(L > 0) || !std::isfinite(L)) return false;
+    Dir[std::size_t(k)] = D / L;
+  }
+  // Corner k joins segment k - 1 to segment k. A turn beyond about 139 degrees is left to the
+  // stroker: its mitre would be more than 4 half widths long, near the stroker's limit.
+  const int FirstJoin = Closed ? 0 : 1, EndJoin = Closed ? M : M - 1;
+  for (int k = FirstJoin; k < EndJoin; ++k) {
+    const QPointF& In = Dir[std::size_t((k - 1 + Segs) % Segs)];
+    const QPointF& Out_ = Dir[std::size_t(k)];
+    if (1 + QPointF::dotProduct(In, Out_) < 0.125) return false;
+  }
+  const double H = St.Width / 2.0;
+  const bool Square = St.Cap == Qt::SquareCap, Mitre = St.Join == Qt::MiterJoin;
+  for (int k = 0; k < Segs; ++k) {
+    const QPointF& D = Dir[std::size_t(k)];
+    const QPointF Nm(-D.y() * H, D.x() * H);
+    QPointF A = P[std::size_t(k)], B = P[std::size_t((k + 1) % M)];
+    if (!Closed && Square) {
+      if (k == 0) A -= D * H;
+      if (k == Segs - 1) B += D * H;
+    }
+    const QPointF Quad[4] = {A + Nm, B + Nm, B - Nm, A - Nm};
+    raster::ConvexSpans(Quad, 4, Win, Out);
+  }
+  for (int k = FirstJoin; k < EndJoin; ++k) {
+    const QPointF& In = Dir[std::size_t((k - 1 + Segs) % Segs)];
+    const QPointF& Out_ = Dir[std::size_t(k)];
+    const double Cross = In.x() * Out_.y() - In.y() * Out_.x(), Dot = QPointF::dotProduct(In, Out_);
+    if (std::fabs(Cross) < 1e-12 && Dot > 0) continue;  // straight on: the rectangles meet flush
+    // The wedge lies on the outer side of the turn.
+    const double Side = Cross > 0 ? -H : H;
+    const QPointF V = P[std::size_t(k)];
+    const QPointF N1(-In.y(), In.x()), N2(-Out_.y(), Out_.x());
+    const QPointF P1 = V + N1 * Side, P2 = V + N2 * Side;
+    if (Mitre) {
+      const QPointF Wedge[4] = {V, P1, V + (N1 + N2) * (Side / (1 + Dot)), P2};
+      raster::ConvexSpans(Wedge, 4, Win, Out);
+    } else {
+      const QPointF Wedge[3] = {V, P1, P2};
+      raster::ConvexSpans(Wedge, 3, Win, Out);
+    }
+  }
+  return true;
+}
+
+// The stroke of figures of whole or fractional points by the general stroker.
+void StrokeByStroker(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win, Spans& Out,
+                     raster::Edges& Edges) {
+  QPainterPath Path;
+  for (const Figure& F : Figs) {
+    if (F.Points.empty()) continue;
+    Path.moveTo(F.Points[0] + QPointF(0.5, 0.5));
+    for (std::size_t k = 1; k < F.Points.size(); ++k) Path.lineTo(F.Points[k] + QPointF(0.5, 0.5));
+    if (F.Closed) Path.closeSubpath();
+  }
+  AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid, Win, Out, Edges);
+}
+
 // The pixels of a polyline (closed: back to its first point) with the stroke style.
 void StrokePoints(const StrokeStyle& St, const TPoint* P, int N, bool Closed, const TRect& Win, Spans& Out,
                   raster::Edges& Edges) {
   if (!St.Visible || N <= 0) return;
-  if (!St.Geometric && St.Width <= 1) {
+  if (St.Width <= 1) {
     raster::DashState Dash;
-    raster::DashFor(St.Style, Dash);
+    if (St.Geometric) {
+      raster::GeometricDashFor(St.Style, Dash);
+    } else {
+      raster::DashFor(St.Style, Dash);
+    }
     raster::DashState* D = Dash.Pattern != nullptr ? &Dash : nullptr;
-    for (int i = 0; i + 1 < N; ++i) raster::Line(P[i], P[i + 1], Win, D, Out);
-    if (Closed && N > 1) raster::Line(P[N - 1], P[0], Win, D, Out);
+    if (St.Geometric) {
+      WalkGeometric(P, N, Closed, D, Win, Out);
+    } else {
+      for (int i = 0; i + 1 < N; ++i) raster::Line(P[i], P[i + 1], Win, D, Out);
+      if (Closed && N > 1) raster::Line(P[N - 1], P[0], Win, D, Out);
+    }
     raster::Normalize(Out);
     return;
   }
-  // Offsetting by half a pixel centres the stroke on the pixels the points name.
-  TRect Grown = Win;
-  AddStrokedPath(PolyPath(P, N, Closed, 0.5), St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid,
-                 Grown, Out, Edges);
+  thread_local std::vector<Figure> One(1);
+  Figure& F = One[0];
+  F.Points.clear();
+  for (int i = 0; i < N; ++i) F.Points.emplace_back(P[i].X, P[i].Y);
+  F.Closed = Closed;
+  if (WideStrokeApplies(St)) {
+    const std::size_t Keep = Out.size();
+    if (WideFigure(F.Points.data(), N, Closed, St, Win, Out)) {
+      raster::Normalize(Out);
+      return;
+    }
+    Out.resize(Keep);
+  }
+  StrokeByStroker(One, St, Win, Out, Edges);
   raster::Normalize(Out);
 }
 
@@ -529,7 +640,8 @@ void TCanvas::Polygon(const std::vector<TPoint>& Points) {
   if (HasBrush && Points.size() >= 3) {
     I.Edges.clear();
     raster::AddPolygon(I.Edges, Points.data(), int(Points.size()));
-    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans);
+    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans, S.Window.Left,
+                      S.Window.Right);
   }
   StrokePoints(St, Points.data(), int(Points.size()), true, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
@@ -790,13 +902,27 @@ void BlitPicture(Session& S, const TRect& Dst, const QImage& SrcImg, const std::
   const TRect Area = S.Clipped(D);
   if (IsRectEmpty(Area)) return;
   const bool Indexed = SrcImg.format() == QImage::Format_Indexed8;
+  S.Prepare(Area);
+  if (Mode == TCopyMode::cmSrcCopy && Transparent < 0 && !Indexed && !FlipX && !FlipY && DW == SW && DH == SH &&
+      SrcImg.format() == QImage::Format_BGR888) {
+    // One to one between two 24-bit pictures: whole rows at once, as far as the source reaches.
+    const long long SX0 = Sr.Left - D.Left, SY0 = Sr.Top - D.Top;  // source = destination + offset
+    S.ForEachRun(Area, [&](int Y, int X0, int X1) {
+      const long long SY = Y + SY0;
+      if (SY < 0 || SY >= SrcImg.height()) return;
+      const long long A = std::max<long long>(X0, -SX0), B = std::min<long long>(X1, SrcImg.width() - SX0);
+      if (A >= B) return;
+      std::memcpy(S.S.At(int(A), Y), SrcImg.constScanLine(int(SY)) + 3 * (A + SX0), std::size_t(3 * (B - A)));
+    });
+    S.Finish(Area);
+    return;
+  }
   std::vector<int> SX(std::size_t(Area.Width()));
   for (int X = Area.Left; X < Area.Right; ++X) {
     long long Rel = X - D.Left;
     if (FlipX) Rel = DW - 1 - Rel;
     SX[std::size_t(X - Area.Left)] = int(Sr.Left + (2 * Rel + 1) * SW / (2 * DW));
   }
-  S.Prepare(Area);
   S.ForEachRun(Area, [&](int Y, int X0, int X1) {
     long long Rel = Y - D.Top;
     if (FlipY) Rel = DH - 1 - Rel;
@@ -941,10 +1067,17 @@ void TCanvas::FillRgn(const TRegion& Region, TBrush& WithBrush) {
   if (!MakeBrushPaint(WithBrush, TPenMode::pmCopy, BrushPt)) return;
   I.PenSpans.clear();
   I.BrushSpans.clear();
-  for (const QRect& Q : Region.impl().Region()) {
-    BoxSpans(Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height(), S.Window, I.BrushSpans);
+  const TRegion::Impl& R = Region.impl();
+  if (R.IsPolygon) {
+    // Straight from the edges, only the rows and columns in reach: the same pixels as the region.
+    const TRect& W = S.Window;
+    raster::Rasterize(R.Edges, R.Mode, W.Top, W.Bottom, I.BrushSpans, W.Left, W.Right);
+  } else {
+    for (const QRect& Q : R.Region()) {
+      BoxSpans(Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height(), S.Window, I.BrushSpans);
+    }
+    raster::Normalize(I.BrushSpans);
   }
-  raster::Normalize(I.BrushSpans);
   ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, true, BrushPt, BrushPt);
 }
 
@@ -999,11 +1132,6 @@ std::vector<TPathPoint> TCanvas::GetPath() const { return FImpl->Path; }
 
 namespace {
 
-struct Figure {
-  std::vector<QPointF> Points;
-  bool Closed = false;
-};
-
 // The path's figures with curves replaced by points on them.
 std::vector<Figure> Figures(const std::vector<TPathPoint>& Path) {
   std::vector<Figure> Out;
@@ -1052,21 +1180,35 @@ namespace {
 void StrokeFigures(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win, Spans& Out,
                    raster::Edges& Edges) {
   if (!St.Visible) return;
-  if (!St.Geometric && St.Width <= 1) {
+  if (St.Width <= 1) {
+    thread_local std::vector<TPoint> Pts;
     for (const Figure& F : Figs) {
-      const std::vector<TPoint> Pts = Rounded(F.Points);
+      Pts.clear();
+      for (const QPointF& Q : F.Points) {
+        const TPoint T{Round(Q.x()), Round(Q.y())};
+        if (Pts.empty() || !(Pts.back() == T)) Pts.push_back(T);
+      }
       StrokePoints(St, Pts.data(), int(Pts.size()), F.Closed, Win, Out, Edges);
     }
     raster::Normalize(Out);
     return;
   }
-  QPainterPath Path;
-  for (const Figure& F : Figs) {
-    Path.moveTo(F.Points[0] + QPointF(0.5, 0.5));
-    for (std::size_t k = 1; k < F.Points.size(); ++k) Path.lineTo(F.Points[k] + QPointF(0.5, 0.5));
-    if (F.Closed) Path.closeSubpath();
+  if (WideStrokeApplies(St)) {
+    const std::size_t Keep = Out.size();
+    bool Done = true;
+    for (const Figure& F : Figs) {
+      if (!WideFigure(F.Points.data(), int(F.Points.size()), F.Closed, St, Win, Out)) {
+        Done = false;
+        break;
+      }
+    }
+    if (Done) {
+      raster::Normalize(Out);
+      return;
+    }
+    Out.resize(Keep);
   }
-  AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid, Win, Out, Edges);
+  StrokeByStroker(Figs, St, Win, Out, Edges);
   raster::Normalize(Out);
 }
 
@@ -1100,7 +1242,8 @@ void TCanvas::FillPath() {
   I.PenSpans.clear();
   I.Edges.clear();
   for (const Figure& F : Figs) raster::AddPolygon(I.Edges, F.Points.data(), int(F.Points.size()));
-  raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans);
+  raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans, S.Window.Left,
+                      S.Window.Right);
   ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, true, BrushPt, BrushPt);
 }
 
@@ -1119,7 +1262,8 @@ void TCanvas::StrokeAndFillPath() {
   if (HasBrush) {
     I.Edges.clear();
     for (const Figure& F : Figs) raster::AddPolygon(I.Edges, F.Points.data(), int(F.Points.size()));
-    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans);
+    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans, S.Window.Left,
+                      S.Window.Right);
   }
   StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());

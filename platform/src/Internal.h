@@ -31,6 +31,7 @@ struct TRegion::Impl {
   // built on first need, from the same edges.
   bool IsPolygon = false;
   raster::Edges Edges;
+  double MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;  // bounds of the edges, for quick point tests
   TPolyFillMode Mode = TPolyFillMode::ALTERNATE;
   mutable bool Built = true;
   mutable QRegion Pixels;

@@ -92,7 +92,7 @@ void AddPolygon(Edges& E, const QPointF* P, int N) {
   }
 }
 
-void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out) {
+void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int XLo, int XHi) {
   Out.clear();
   if (E.empty()) return;
   double MinY = E[0].Y0, MaxY = E[0].Y1;
@@ -103,14 +103,20 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out) {
   // Rows whose centre can meet an edge.
   Y0 = std::max({Y0, -CoordLimit, int(std::max(std::floor(MinY - 0.5), -2e9))});
   Y1 = std::min({Y1, CoordLimit, int(std::min(std::ceil(MaxY), 2e9))});
-  if (Y0 >= Y1) return;
+  XLo = std::max(XLo, -CoordLimit);
+  XHi = std::min(XHi, CoordLimit);
+  if (Y0 >= Y1 || XLo >= XHi) return;
 
-  std::vector<const Edge*> Sorted;
-  Sorted.reserve(E.size());
-  for (const Edge& Ed : E) Sorted.push_back(&Ed);
+  // Working lists kept per thread: filling a shape should not allocate.
+  thread_local std::vector<const Edge*> Sorted, Active;
+  thread_local std::vector<std::pair<int, int>> Cross;  // (start column, direction)
+  Sorted.clear();
+  Active.clear();
+  for (const Edge& Ed : E) {
+    // Edges that end above the first row never become active.
+    if (Ed.Y1 > Y0 + 0.5) Sorted.push_back(&Ed);
+  }
   std::sort(Sorted.begin(), Sorted.end(), [](const Edge* A, const Edge* B) { return A->Y0 < B->Y0; });
-  std::vector<const Edge*> Active;
-  std::vector<std::pair<int, int>> Cross;  // (start column, direction)
   std::size_t Next = 0;
   for (int Y = Y0; Y < Y1; ++Y) {
     const double YC = Y + 0.5;
@@ -136,7 +142,7 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out) {
       const bool Now = Mode == TPolyFillMode::ALTERNATE ? (Wind & 1) != 0 : Wind != 0;
       if (Now && !Inside) Start = X;
       if (!Now && Inside) {
-        const int A = std::max(Start, -CoordLimit), B = std::min(X, CoordLimit);
+        const int A = std::max(Start, XLo), B = std::min(X, XHi);
         if (A < B) {
           if (!Out.empty() && Out.back().Y == Y && Out.back().X1 == A) {
             Out.back().X1 = B;
@@ -147,6 +153,47 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out) {
       }
       Inside = Now;
     }
+  }
+}
+
+void ConvexSpans(const QPointF* P, int N, const TRect& Window, Spans& Out) {
+  if (N < 3 || N > 8) return;
+  Edge E[8];
+  int NE = 0;
+  double MinX = P[0].x(), MaxX = MinX, MinY = P[0].y(), MaxY = MinY;
+  for (int i = 0; i < N; ++i) {
+    const QPointF& A = P[i];
+    const QPointF& B = P[(i + 1) % N];
+    if (!std::isfinite(A.x()) || !std::isfinite(A.y())) return;
+    MinX = std::min(MinX, A.x());
+    MaxX = std::max(MaxX, A.x());
+    MinY = std::min(MinY, A.y());
+    MaxY = std::max(MaxY, A.y());
+    if (A.y() == B.y()) continue;  // horizontal edges cross no row centre
+    if (A.y() < B.y()) {
+      E[NE++] = {A.x(), A.y(), B.y(), (B.x() - A.x()) / (B.y() - A.y()), 1};
+    } else {
+      E[NE++] = {B.x(), B.y(), A.y(), (A.x() - B.x()) / (A.y() - B.y()), -1};
+    }
+  }
+  const int XLo = std::max(Window.Left, -CoordLimit), XHi = std::min(Window.Right, CoordLimit);
+  // Columns: every crossing starts within ceil(MinX - 0.5) .. ceil(MaxX - 0.5).
+  if (NE < 2 || MaxX - 0.5 <= XLo || MinX - 0.5 >= XHi) return;
+  // Rows whose centre lies in [MinY, MaxY).
+  const int Y0 = std::max({Window.Top, -CoordLimit, int(std::max(std::ceil(MinY - 0.5), -2e9))});
+  const int Y1 = std::min({Window.Bottom, CoordLimit, int(std::min(std::ceil(MaxY - 0.5), 2e9))});
+  for (int Y = Y0; Y < Y1; ++Y) {
+    const double YC = Y + 0.5;
+    int Lo = INT_MAX, Hi = INT_MIN;
+    for (int k = 0; k < NE; ++k) {
+      if (E[k].Y0 <= YC && YC < E[k].Y1) {
+        const int X = CrossingStart(E[k], YC);
+        Lo = std::min(Lo, X);
+        Hi = std::max(Hi, X);
+      }
+    }
+    const int A = std::max(Lo, XLo), B = std::min(Hi, XHi);
+    if (A < B) Out.push_back({Y, A, B});
   }
 }
 
@@ -169,6 +216,11 @@ const std::uint8_t DashPattern[] = {18, 6};
 const std::uint8_t DotPattern[] = {3, 3};
 const std::uint8_t DashDotPattern[] = {9, 6, 3, 6};
 const std::uint8_t DashDotDotPattern[] = {9, 3, 3, 3, 3, 3};
+// Dashes 4, 2 / dots 1, 2 pen widths long, each stroked with half a pixel of cap at both ends.
+const std::uint8_t GeoDashPattern[] = {5, 1};
+const std::uint8_t GeoDotPattern[] = {2, 1};
+const std::uint8_t GeoDashDotPattern[] = {5, 1, 2, 1};
+const std::uint8_t GeoDashDotDotPattern[] = {5, 1, 2, 1, 2, 1};
 }  // namespace
 
 void DashFor(TPenStyle Style, DashState& D) {
@@ -178,6 +230,18 @@ void DashFor(TPenStyle Style, DashState& D) {
     case TPenStyle::psDot: D.Pattern = DotPattern; D.Count = 2; break;
     case TPenStyle::psDashDot: D.Pattern = DashDotPattern; D.Count = 4; break;
     case TPenStyle::psDashDotDot: D.Pattern = DashDotDotPattern; D.Count = 6; break;
+    default: return;
+  }
+  for (int i = 0; i < D.Count; ++i) D.Total += D.Pattern[i];
+}
+
+void GeometricDashFor(TPenStyle Style, DashState& D) {
+  D = DashState{};
+  switch (Style) {
+    case TPenStyle::psDash: D.Pattern = GeoDashPattern; D.Count = 2; break;
+    case TPenStyle::psDot: D.Pattern = GeoDotPattern; D.Count = 2; break;
+    case TPenStyle::psDashDot: D.Pattern = GeoDashDotPattern; D.Count = 4; break;
+    case TPenStyle::psDashDotDot: D.Pattern = GeoDashDotDotPattern; D.Count = 6; break;
     default: return;
   }
   for (int i = 0; i < D.Count; ++i) D.Total += D.Pattern[i];

@@ -52,8 +52,14 @@ inline int CrossingStart(const Edge& E, double YC) {
   return int(std::ceil(X - 0.5));
 }
 
-// Spans of the rows Y0..Y1-1 that the edges enclose by Mode; normalized.
-void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out);
+// Spans of the rows Y0..Y1-1 that the edges enclose by Mode, columns cut to X0..X1-1;
+// normalized.
+void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int X0 = -CoordLimit,
+               int X1 = CoordLimit);
+// Appends the spans of one convex polygon (at most 8 points) within Window, by the same edge
+// rule as Rasterize: pieces drawn this way unite to what Rasterize gives for all of them
+// together by the winding rule, once their spans are normalized.
+void ConvexSpans(const QPointF* P, int N, const TRect& Window, Spans& Out);
 bool Contains(const Edges& E, TPolyFillMode Mode, int X, int Y);
 
 // ---------------------------------------------------------------------------------------------
@@ -70,6 +76,9 @@ struct DashState {
 };
 // The pattern of a cosmetic pen style; nullptr for solid styles.
 void DashFor(TPenStyle Style, DashState& D);
+// The pattern of a 1-pixel geometric pen: its dashes are those of the stroked outline with
+// square caps (each dash half a pixel longer at both ends), counted in pixels.
+void GeometricDashFor(TPenStyle Style, DashState& D);
 
 // Pixels of the line from A towards B, B itself left out, within Window.
 void Line(TPoint A, TPoint B, const TRect& Window, DashState* Dash, Spans& Out);

@@ -1,5 +1,7 @@
 // Regions: sets of device pixels. A polygon region keeps its edges and answers point tests
 // with the rasteriser's own arithmetic, so it agrees with the pixels a fill paints.
+#include <algorithm>
+
 #include "Internal.h"
 
 namespace platform {
@@ -65,7 +67,22 @@ TRegion TRegion::Polygon(const TPoint* Points, int Count, TPolyFillMode Mode) {
   R.FImpl->IsPolygon = true;
   R.FImpl->Mode = Mode;
   R.FImpl->Built = false;
-  raster::AddPolygon(R.FImpl->Edges, Points, Count);
+  Impl& I = *R.FImpl;
+  I.Edges.reserve(std::size_t(Count));
+  raster::AddPolygon(I.Edges, Points, Count);
+  if (!I.Edges.empty()) {
+    I.MinX = I.MaxX = I.Edges[0].X0;
+    I.MinY = I.Edges[0].Y0;
+    I.MaxY = I.Edges[0].Y1;
+    for (const raster::Edge& E : I.Edges) {
+      // The far end of an edge: X0 at Y0, and DxDy * (Y1 - Y0) further at Y1.
+      const double X1 = E.X0 + E.DxDy * (E.Y1 - E.Y0);
+      I.MinX = std::min({I.MinX, E.X0, X1});
+      I.MaxX = std::max({I.MaxX, E.X0, X1});
+      I.MinY = std::min(I.MinY, E.Y0);
+      I.MaxY = std::max(I.MaxY, E.Y1);
+    }
+  }
   return R;
 }
 
@@ -92,7 +109,13 @@ TRegion TRegion::Ellipse(const TRect& Rc) {
 }
 
 bool TRegion::Contains(TPoint P) const {
-  if (FImpl->IsPolygon) return raster::Contains(FImpl->Edges, FImpl->Mode, P.X, P.Y);
+  if (FImpl->IsPolygon) {
+    const Impl& I = *FImpl;
+    // Outside the edges' box (a pixel beyond, against rounding) no crossing can enclose the centre.
+    const double CX = P.X + 0.5, CY = P.Y + 0.5;
+    if (I.Edges.empty() || CY < I.MinY || CY >= I.MaxY || CX < I.MinX - 1 || CX > I.MaxX + 1) return false;
+    return raster::Contains(I.Edges, I.Mode, P.X, P.Y);
+  }
   return FImpl->Pixels.contains(QPoint(P.X, P.Y));
 }
 
@@ -123,6 +146,10 @@ void TRegion::Offset(int DX, int DY) {
       E.Y0 += DY;
       E.Y1 += DY;
     }
+    FImpl->MinX += DX;
+    FImpl->MaxX += DX;
+    FImpl->MinY += DY;
+    FImpl->MaxY += DY;
     if (FImpl->Built) FImpl->Built = false;  // rebuilt from the moved edges
     return;
   }
