@@ -1,5 +1,7 @@
 // TZiVAD - deleting shapes and layers, and keeping every index relation true across a removal.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "cad/cad.h"
 #include "surface/SurfaceInternal.h"
@@ -23,9 +25,26 @@ void RenumberIndex(int& Index, int B) {
     --Index;
 }
 
+// Whether removing position B can change anything in T. Most shapes refer to no other: they are
+// settled by these fields alone, before any list or cast.
+inline bool MayRefer(const TMyShape& T, int B) {
+  return T.ParentIndex >= B || !T.Children.empty() || !T.LinkLines.empty() || T.IsLinkLine();
+}
+
+// Fetches the relation fields of the shape D places ahead: the loops below are bound by memory
+// latency, every shape living apart on the heap.
+inline void FetchAhead(const std::vector<std::unique_ptr<TMyShape>>& Shapes, int K) {
+  if (K < int(Shapes.size()))
+    if (const TMyShape* T = Shapes[size_t(K)].get()) {
+      __builtin_prefetch(&T->ParentIndex);
+      __builtin_prefetch(&T->LinkLines);
+    }
+}
+
+constexpr int FetchDistance = 16;
+
 void RenumberRelations(TMyShape& T, int B) {
-  // Most shapes refer to no other: settle them by the fields alone, before any list or cast.
-  if (T.ParentIndex < B && T.Children.empty() && T.LinkLines.empty() && !T.IsLinkLine()) return;
+  if (!MayRefer(T, B)) return;
   RenumberIndex(T.ParentIndex, B);
   if (!T.Children.empty()) RenumberList(T.Children, std::uint32_t(B));
   if (!T.LinkLines.empty()) RenumberList(T.LinkLines, std::uint32_t(B));
@@ -104,8 +123,10 @@ void TZiVAD::RemoveShapeAt(int B) {
 
   // The shapes before B only have their relations renumbered; those after it also move down
   // one place, below, in the same pass.
-  for (int K = 0; K < B; ++K)
-    if (TMyShape* T = Shapes[size_t(K)].get(); T && T != Gone) RenumberRelations(*T, B);
+  for (int K = 0; K < B; ++K) {
+    FetchAhead(Shapes, K + FetchDistance);
+    if (TMyShape* T = Shapes[size_t(K)].get(); T && MayRefer(*T, B)) RenumberRelations(*T, B);
+  }
 
   // Nothing the surface keeps may point at the freed shape.
   Selection.erase(std::remove(Selection.begin(), Selection.end(), Gone), Selection.end());
@@ -125,11 +146,10 @@ void TZiVAD::RemoveShapeAt(int B) {
   Shapes.erase(Shapes.begin() + B);
   const int N = ShapeCount();
   for (int K = B; K < N; ++K) {
-    // Bound by memory latency (the shapes live apart on the heap): fetch a few steps ahead.
-    if (K + 8 < N) __builtin_prefetch(Shapes[size_t(K + 8)].get());
+    FetchAhead(Shapes, K + FetchDistance);
     TMyShape* T = Shapes[size_t(K)].get();
     if (!T) continue;
-    if (T != Gone) RenumberRelations(*T, B);
+    if (MayRefer(*T, B)) RenumberRelations(*T, B);
     T->ShapeIndex = K;
   }
   Owned.reset();
