@@ -224,8 +224,22 @@ TCursor TMyRectangle::CursorAt(int X, int Y) {
 
 bool TMyRectangle::ContainsPoint(TCanvas&, TPoint P) {
   if (PointCount() < 4) return false;
+  TMyPoint Z[4];
+  for (int i = 0; i < 4; ++i) Z[i] = ZoomedPoint(i);
+  // Rounding moves a corner by half a pixel at most: a point more than a pixel beyond the
+  // unrounded corners is outside the rounded box below too, and needs no rounding at all.
+  if (std::all_of(Z, Z + 4, [](TMyPoint C) { return std::isfinite(C.X) && std::isfinite(C.Y); })) {
+    Single L = Z[0].X, R = Z[0].X, T = Z[0].Y, B = Z[0].Y;
+    for (int i = 1; i < 4; ++i) {
+      L = std::min(L, Z[i].X);
+      R = std::max(R, Z[i].X);
+      T = std::min(T, Z[i].Y);
+      B = std::max(B, Z[i].Y);
+    }
+    if (P.X < Double(L) - 1 || P.X > Double(R) + 1 || P.Y < Double(T) - 1 || P.Y > Double(B) + 1) return false;
+  }
   TPoint Q[4];
-  for (int i = 0; i < 4; ++i) Q[i] = RoundPoint(ZoomedPoint(i));
+  for (int i = 0; i < 4; ++i) Q[i] = RoundPoint(Z[i]);
   // A polygon region holds only pixels whose centre lies inside the polygon, all within
   // [min, max) of the corners on each axis: most shapes are settled here without building one.
   int MinX = Q[0].X, MaxX = Q[0].X, MinY = Q[0].Y, MaxY = Q[0].Y;
