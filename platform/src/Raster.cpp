@@ -10,15 +10,50 @@ namespace platform::raster {
 // Spans
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+bool SpanLess(const Span& A, const Span& B) { return A.Y < B.Y || (A.Y == B.Y && A.X0 < B.X0); }
+
+// Sorts spans of a few rows each by counting them into their rows first; the rows of a figure
+// span a small range, so this beats a comparison sort of all of them.
+void SortByRows(Spans& S) {
+  int MinY = S[0].Y, MaxY = S[0].Y;
+  for (const Span& P : S) {
+    MinY = std::min(MinY, P.Y);
+    MaxY = std::max(MaxY, P.Y);
+  }
+  const std::size_t Rows = std::size_t(MaxY) - std::size_t(MinY) + 1;
+  if (Rows > 4 * S.size() + 64) {
+    std::sort(S.begin(), S.end(), SpanLess);
+    return;
+  }
+  thread_local std::vector<std::uint32_t> Start;
+  thread_local Spans Sorted;
+  Start.assign(Rows + 1, 0);
+  for (const Span& P : S) ++Start[std::size_t(P.Y - MinY) + 1];
+  for (std::size_t r = 1; r <= Rows; ++r) Start[r] += Start[r - 1];
+  Sorted.resize(S.size());
+  for (const Span& P : S) Sorted[Start[std::size_t(P.Y - MinY)]++] = P;
+  // Start[r] is now the end of row r: sort each row by column (rows hold few spans).
+  std::size_t Begin = 0;
+  for (std::size_t r = 0; r < Rows; ++r) {
+    const std::size_t End = Start[r];
+    for (std::size_t i = Begin + 1; i < End; ++i) {
+      const Span V = Sorted[i];
+      std::size_t j = i;
+      for (; j > Begin && Sorted[j - 1].X0 > V.X0; --j) Sorted[j] = Sorted[j - 1];
+      Sorted[j] = V;
+    }
+    Begin = End;
+  }
+  S.swap(Sorted);
+}
+
+}  // namespace
+
 void Normalize(Spans& S) {
   if (S.empty()) return;
-  if (!std::is_sorted(S.begin(), S.end(), [](const Span& A, const Span& B) {
-        return A.Y < B.Y || (A.Y == B.Y && A.X0 < B.X0);
-      })) {
-    std::sort(S.begin(), S.end(), [](const Span& A, const Span& B) {
-      return A.Y < B.Y || (A.Y == B.Y && A.X0 < B.X0);
-    });
-  }
+  if (!std::is_sorted(S.begin(), S.end(), SpanLess)) SortByRows(S);
   std::size_t W = 0;
   for (std::size_t R = 0; R < S.size(); ++R) {
     const Span& Cur = S[R];
@@ -158,17 +193,34 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, i
 
 void ConvexSpans(const QPointF* P, int N, const TRect& Window, Spans& Out) {
   if (N < 3 || N > 8) return;
+  double MinX = P[0].x(), MaxX = MinX, MinY = P[0].y(), MaxY = MinY;
+  for (int i = 0; i < N; ++i) {
+    if (!std::isfinite(P[i].x()) || !std::isfinite(P[i].y())) return;
+    MinX = std::min(MinX, P[i].x());
+    MaxX = std::max(MaxX, P[i].x());
+    MinY = std::min(MinY, P[i].y());
+    MaxY = std::max(MaxY, P[i].y());
+  }
+  const int XLo = std::max(Window.Left, -CoordLimit), XHi = std::min(Window.Right, CoordLimit);
+  // Columns: every crossing starts within ceil(MinX - 0.5) .. ceil(MaxX - 0.5).
+  if (MaxX - 0.5 <= XLo || MinX - 0.5 >= XHi) return;
+  // The first row whose centre is at or below V: Y + 0.5 >= V. The estimate is checked against
+  // that very comparison, which the row tests of Rasterize make, so rounding cannot tell them apart.
+  auto FirstRow = [](double V) {
+    const int Y = CeilInt(std::clamp(V - 0.5, -2e9, 2e9));
+    if (Y < 2e9 && !(Y + 0.5 >= V)) return Y + 1;
+    if (Y > -2e9 && Y - 0.5 >= V) return Y - 1;
+    return Y;
+  };
+  // Rows whose centre lies in [MinY, MaxY).
+  const int Y0 = std::max({Window.Top, -CoordLimit, FirstRow(MinY)});
+  const int Y1 = std::min({Window.Bottom, CoordLimit, FirstRow(MaxY)});
+  if (Y0 >= Y1) return;
   Edge E[8];
   int NE = 0;
-  double MinX = P[0].x(), MaxX = MinX, MinY = P[0].y(), MaxY = MinY;
   for (int i = 0; i < N; ++i) {
     const QPointF& A = P[i];
     const QPointF& B = P[(i + 1) % N];
-    if (!std::isfinite(A.x()) || !std::isfinite(A.y())) return;
-    MinX = std::min(MinX, A.x());
-    MaxX = std::max(MaxX, A.x());
-    MinY = std::min(MinY, A.y());
-    MaxY = std::max(MaxY, A.y());
     if (A.y() == B.y()) continue;  // horizontal edges cross no row centre
     if (A.y() < B.y()) {
       E[NE++] = {A.x(), A.y(), B.y(), (B.x() - A.x()) / (B.y() - A.y()), 1};
@@ -176,23 +228,28 @@ void ConvexSpans(const QPointF* P, int N, const TRect& Window, Spans& Out) {
       E[NE++] = {B.x(), B.y(), A.y(), (A.x() - B.x()) / (A.y() - B.y()), -1};
     }
   }
-  const int XLo = std::max(Window.Left, -CoordLimit), XHi = std::min(Window.Right, CoordLimit);
-  // Columns: every crossing starts within ceil(MinX - 0.5) .. ceil(MaxX - 0.5).
-  if (NE < 2 || MaxX - 0.5 <= XLo || MinX - 0.5 >= XHi) return;
-  // Rows whose centre lies in [MinY, MaxY).
-  const int Y0 = std::max({Window.Top, -CoordLimit, int(std::max(std::ceil(MinY - 0.5), -2e9))});
-  const int Y1 = std::min({Window.Bottom, CoordLimit, int(std::min(std::ceil(MaxY - 0.5), 2e9))});
-  for (int Y = Y0; Y < Y1; ++Y) {
-    const double YC = Y + 0.5;
-    int Lo = INT_MAX, Hi = INT_MIN;
-    for (int k = 0; k < NE; ++k) {
-      if (E[k].Y0 <= YC && YC < E[k].Y1) {
-        const int X = CrossingStart(E[k], YC);
-        Lo = std::min(Lo, X);
-        Hi = std::max(Hi, X);
-      }
+  // Each edge walks only its own rows; a row's span runs from its lowest to its highest crossing.
+  // (lowest, highest) per row; pieces of a stroke are a few rows high.
+  std::pair<int, int> Small[64];
+  thread_local std::vector<std::pair<int, int>> Large;
+  std::pair<int, int>* Range = Small;
+  if (Y1 - Y0 > 64) {
+    Large.resize(std::size_t(Y1 - Y0));
+    Range = Large.data();
+  }
+  std::fill(Range, Range + (Y1 - Y0), std::pair<int, int>(INT_MAX, INT_MIN));
+  for (int k = 0; k < NE; ++k) {
+    const int A = std::max(Y0, FirstRow(E[k].Y0)), B = std::min(Y1, FirstRow(E[k].Y1));
+    for (int Y = A; Y < B; ++Y) {
+      const int X = CrossingStart(E[k], Y + 0.5);
+      auto& R = Range[std::size_t(Y - Y0)];
+      R.first = std::min(R.first, X);
+      R.second = std::max(R.second, X);
     }
-    const int A = std::max(Lo, XLo), B = std::min(Hi, XHi);
+  }
+  for (int Y = Y0; Y < Y1; ++Y) {
+    const auto& R = Range[std::size_t(Y - Y0)];
+    const int A = std::max(R.first, XLo), B = std::min(R.second, XHi);
     if (A < B) Out.push_back({Y, A, B});
   }
 }
@@ -281,9 +338,12 @@ void Line(TPoint A, TPoint B, const TRect& Window, DashState* Dash, Spans& Out) 
   }
   K0 = std::max(K0, 0LL);
   K1 = std::min(K1, N);
+  // 2 * K * AMinor + AMajor fits 64 bits for every line of less than 2^30 pixels.
+  const bool Narrow = AMajor < (1LL << 30);
   for (long long K = K0; K < K1; ++K) {
     // Minor offset: K * AMinor / AMajor rounded to nearest, halves up.
-    const auto M = (long long)(((Wide)2 * K * AMinor + AMajor) / ((Wide)2 * AMajor));
+    const auto M = Narrow ? (2 * K * AMinor + AMajor) / (2 * AMajor)
+                          : (long long)(((Wide)2 * K * AMinor + AMajor) / ((Wide)2 * AMajor));
     const long long Minor = Minor0 + SMinor * M;
     if (Minor < MinorLo || Minor >= MinorHi) continue;
     if (Dash != nullptr && !Dash->On(K)) continue;

@@ -46,10 +46,21 @@ void AddEdge(Edges& E, double X0, double Y0, double X1, double Y1);
 void AddPolygon(Edges& E, const TPoint* P, int N);   // closed
 void AddPolygon(Edges& E, const QPointF* P, int N);  // closed
 
+// std::ceil for |V| < 2^31, without a library call.
+inline int CeilInt(double V) {
+  const int I = int(V);  // toward zero
+  return I + (double(I) < V);
+}
+
 inline int CrossingStart(const Edge& E, double YC) {
   double X = E.X0 + (YC - E.Y0) * E.DxDy;
-  X = std::fmin(std::fmax(X, -1e9), 1e9);
-  return int(std::ceil(X - 0.5));
+  // Bounded so the conversion is defined; NaN (0 * inf on a near-horizontal edge) goes low.
+  if (!(X >= -1e9)) {
+    X = -1e9;
+  } else if (X > 1e9) {
+    X = 1e9;
+  }
+  return CeilInt(X - 0.5);
 }
 
 // Spans of the rows Y0..Y1-1 that the edges enclose by Mode, columns cut to X0..X1-1;

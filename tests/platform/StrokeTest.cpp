@@ -48,6 +48,7 @@ std::vector<FigureRow> Figures() {
       {"ellipse 60x40", EllipsePoints(60, 45, 30, 20, 0), true},
       {"ellipse 10x10", EllipsePoints(20, 20, 5, 5, 0), true},
       {"flat ellipse turned", EllipsePoints(60, 45, 45, 8, 30), true},
+      {"closed L shape", {{10, 10}, {40, 10}, {40, 50}, {90, 50}, {90, 75}, {10, 75}}, true},
       {"open right angles", {{10, 80}, {10, 20}, {60, 20}, {60, 70}}, false},
       {"open obtuse and acute", {{5, 60}, {40, 20}, {80, 60}, {110, 15}}, false},
       {"single diagonal", {{15, 70}, {100, 12}}, false},
