@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "Internal.h"
@@ -127,6 +128,35 @@ TPaint SolidPaint(TColor Rgb, TPenMode Mode) {
   ToBytes(F0, Out.Xor);
   return Out;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Window origin: the canvas takes coordinates in the caller's system and draws at given - origin
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Saturated, so that a coordinate far outside stays far outside instead of wrapping around.
+int ShiftCoord(int V, int By) {
+  const long long D = static_cast<long long>(V) - By;
+  return int(std::clamp<long long>(D, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+TPoint DevicePoint(TPoint Origin, TPoint P) { return {ShiftCoord(P.X, Origin.X), ShiftCoord(P.Y, Origin.Y)}; }
+
+TRect DeviceRect(TPoint Origin, const TRect& R) {
+  return {ShiftCoord(R.Left, Origin.X), ShiftCoord(R.Top, Origin.Y), ShiftCoord(R.Right, Origin.X),
+          ShiftCoord(R.Bottom, Origin.Y)};
+}
+
+// The points in device pixels: the given vector itself at origin (0, 0), else a shifted copy.
+const std::vector<TPoint>& DevicePoints(TPoint Origin, const std::vector<TPoint>& P, std::vector<TPoint>& Buffer) {
+  if (Origin.X == 0 && Origin.Y == 0) return P;
+  Buffer.resize(P.size());
+  for (std::size_t i = 0; i < P.size(); ++i) Buffer[i] = DevicePoint(Origin, P[i]);
+  return Buffer;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TCanvas::Impl - painter, clip, the pixels a call draws on
@@ -578,19 +608,19 @@ void PathClose(TCanvas::Impl& I) {
 }  // namespace
 
 void TCanvas::MoveTo(int X, int Y) {
-  if (FImpl->InPath) PathStart(*FImpl, {X, Y});
+  if (FImpl->InPath) PathStart(*FImpl, DevicePoint(FOrigin, {X, Y}));
   FPenPos = {X, Y};
 }
 
 void TCanvas::LineTo(int X, int Y) {
   auto& I = *FImpl;
   if (I.InPath) {
-    PathLine(I, FPenPos, {X, Y});
+    PathLine(I, DevicePoint(FOrigin, FPenPos), DevicePoint(FOrigin, {X, Y}));
     FPenPos = {X, Y};
     return;
   }
   Session S(I);
-  const TPoint Pts[2] = {FPenPos, {X, Y}};
+  const TPoint Pts[2] = {DevicePoint(FOrigin, FPenPos), DevicePoint(FOrigin, {X, Y})};
   FPenPos = {X, Y};
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
@@ -602,9 +632,10 @@ void TCanvas::LineTo(int X, int Y) {
   ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, false, None, PenPt);
 }
 
-void TCanvas::Polyline(const std::vector<TPoint>& Points) {
+void TCanvas::Polyline(const std::vector<TPoint>& Given) {
   auto& I = *FImpl;
-  if (Points.empty()) return;
+  if (Given.empty()) return;
+  const std::vector<TPoint>& Points = DevicePoints(FOrigin, Given, I.Shifted);
   if (I.InPath) {
     PathStart(I, Points[0]);
     for (std::size_t i = 1; i < Points.size(); ++i) I.Path.push_back({Points[i], TPathPointType::LineTo});
@@ -621,9 +652,10 @@ void TCanvas::Polyline(const std::vector<TPoint>& Points) {
   ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, false, None, PenPt);
 }
 
-void TCanvas::Polygon(const std::vector<TPoint>& Points) {
+void TCanvas::Polygon(const std::vector<TPoint>& Given) {
   auto& I = *FImpl;
-  if (Points.empty()) return;
+  if (Given.empty()) return;
+  const std::vector<TPoint>& Points = DevicePoints(FOrigin, Given, I.Shifted);
   if (I.InPath) {
     PathStart(I, Points[0]);
     for (std::size_t i = 1; i < Points.size(); ++i) I.Path.push_back({Points[i], TPathPointType::LineTo});
@@ -674,9 +706,10 @@ std::vector<TPoint> Rounded(const std::vector<QPointF>& P) {
 
 }  // namespace
 
-void TCanvas::PolyBezier(const std::vector<TPoint>& Points) {
+void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
   auto& I = *FImpl;
-  if (Points.size() < 4) return;
+  if (Given.size() < 4) return;
+  const std::vector<TPoint>& Points = DevicePoints(FOrigin, Given, I.Shifted);
   if (I.InPath) {
     PathStart(I, Points[0]);
     for (std::size_t i = 1; i + 2 < Points.size(); i += 3) {
@@ -712,7 +745,7 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Points) {
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   auto& I = *FImpl;
-  const TRect B = NormalizeRect({X1, Y1, X2, Y2});
+  const TRect B = NormalizeRect(DeviceRect(FOrigin, TRect{X1, Y1, X2, Y2}));
   if (I.InPath) {
     PathStart(I, {B.Left, B.Top});
     I.Path.push_back({{B.Right - 1, B.Top}, TPathPointType::LineTo});
@@ -768,7 +801,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   auto& I = *FImpl;
-  const TRect B = NormalizeRect({X1, Y1, X2, Y2});
+  const TRect B = NormalizeRect(DeviceRect(FOrigin, TRect{X1, Y1, X2, Y2}));
   if (I.InPath) {
     // Four quarter curves through the pixel centres of the box's edges.
     const double L = B.Left, T = B.Top, R = B.Right - 1, Bo = B.Bottom - 1;
@@ -817,8 +850,9 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, HasBrush, BrushPt, PenPt);
 }
 
-void TCanvas::FillRect(const TRect& R) {
+void TCanvas::FillRect(const TRect& Given) {
   auto& I = *FImpl;
+  const TRect R = DeviceRect(FOrigin, Given);
   if (IsRectEmpty(R)) return;
   Session S(I);
   if (!S.Ok) return;
@@ -831,8 +865,9 @@ void TCanvas::FillRect(const TRect& R) {
   ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, true, BrushPt, BrushPt);
 }
 
-void TCanvas::FrameRect(const TRect& R) {
+void TCanvas::FrameRect(const TRect& Given) {
   auto& I = *FImpl;
+  const TRect R = DeviceRect(FOrigin, Given);
   if (IsRectEmpty(R)) return;
   Session S(I);
   if (!S.Ok) return;
@@ -855,7 +890,8 @@ void TCanvas::FrameRect(const TRect& R) {
 // TCanvas - pixels and pictures
 // ---------------------------------------------------------------------------------------------
 
-TColor TCanvas::Pixel(int X, int Y) const {
+TColor TCanvas::Pixel(int GX, int GY) const {
+  const int X = ShiftCoord(GX, FOrigin.X), Y = ShiftCoord(GY, FOrigin.Y);
   const TBitmap* T = FImpl->Target;
   if (T == nullptr || X < 0 || Y < 0 || X >= T->Width() || Y >= T->Height()) return clNone;
   const Byte* Row = T->ScanLine(Y);
@@ -863,8 +899,9 @@ TColor TCanvas::Pixel(int X, int Y) const {
   return RGB(Row[3 * X + 2], Row[3 * X + 1], Row[3 * X]);
 }
 
-void TCanvas::SetPixel(int X, int Y, TColor C) {
+void TCanvas::SetPixel(int GX, int GY, TColor C) {
   auto& I = *FImpl;
+  const int X = ShiftCoord(GX, FOrigin.X), Y = ShiftCoord(GY, FOrigin.Y);
   Session S(I);
   if (!S.Ok || !PtInRect(S.Window, {X, Y})) return;
   if (I.HasClip && !I.Clip.contains(QPoint(X, Y))) return;
@@ -963,7 +1000,8 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Graphic) {
   auto& G = const_cast<TBitmap&>(Graphic).impl();
   const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
   const QImage Src = &Graphic == I.Target ? G.Image.copy() : G.Image;
-  BlitPicture(S, Bounds(X, Y, Graphic.Width(), Graphic.Height()), Src, G.Palette,
+  const TPoint D = DevicePoint(FOrigin, {X, Y});
+  BlitPicture(S, Bounds(D.X, D.Y, Graphic.Width(), Graphic.Height()), Src, G.Palette,
               {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
 }
 
@@ -975,7 +1013,7 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
   auto& G = const_cast<TBitmap&>(Graphic).impl();
   const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
   const QImage Src = &Graphic == I.Target ? G.Image.copy() : G.Image;
-  BlitPicture(S, R, Src, G.Palette, {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
+  BlitPicture(S, DeviceRect(FOrigin, R), Src, G.Palette, {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect) {
@@ -987,7 +1025,7 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
   auto& G = From->impl();
   // Copying within one picture reads from a snapshot, so overlapping areas copy correctly.
   const QImage Src = From == I.Target ? G.Image.copy() : G.Image;
-  BlitPicture(S, Dest, Src, G.Palette, SourceRect, -1, FCopyMode);
+  BlitPicture(S, DeviceRect(FOrigin, Dest), Src, G.Palette, DeviceRect(Source.FOrigin, SourceRect), -1, FCopyMode);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1008,8 +1046,9 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
   if (Text.empty()) return;
   Session S(I);
   if (!S.Ok) return;
+  const TPoint D = DevicePoint(FOrigin, {X, Y});
   QTransform T;
-  T.translate(X, Y);
+  T.translate(D.X, D.Y);
   // Escapement turns counter-clockwise on the screen, whose y axis points down.
   if (FFont.Escapement() != 0) T.rotate(-FFont.Escapement() / 10.0);
   // Italic overhang and glyph extents reach past the cell; a margin keeps them in the dirty area.
@@ -1068,13 +1107,19 @@ void TCanvas::FillRgn(const TRegion& Region, TBrush& WithBrush) {
   I.PenSpans.clear();
   I.BrushSpans.clear();
   const TRegion::Impl& R = Region.impl();
+  const int OX = FOrigin.X, OY = FOrigin.Y;
   if (R.IsPolygon) {
     // Straight from the edges, only the rows and columns in reach: the same pixels as the region.
-    const TRect& W = S.Window;
+    // The edges are in origin coordinates: the window is taken there and the spans brought back.
+    const TRect W = DeviceRect({-OX, -OY}, S.Window);
     raster::Rasterize(R.Edges, R.Mode, W.Top, W.Bottom, I.BrushSpans, W.Left, W.Right);
+    if (OX != 0 || OY != 0) {
+      for (Span& P : I.BrushSpans) P = {P.Y - OY, P.X0 - OX, P.X1 - OX};
+    }
   } else {
     for (const QRect& Q : R.Region()) {
-      BoxSpans(Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height(), S.Window, I.BrushSpans);
+      const TRect D = DeviceRect(FOrigin, TRect{Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height()});
+      BoxSpans(D.Left, D.Top, D.Right, D.Bottom, S.Window, I.BrushSpans);
     }
     raster::Normalize(I.BrushSpans);
   }
@@ -1084,6 +1129,7 @@ void TCanvas::FillRgn(const TRegion& Region, TBrush& WithBrush) {
 void TCanvas::SelectClipRgn(const TRegion* Region) {
   if (Region != nullptr) {
     FClip = *Region;
+    if (FOrigin.X != 0 || FOrigin.Y != 0) FClip->Offset(-FOrigin.X, -FOrigin.Y);
   } else {
     FClip.reset();
   }
@@ -1092,10 +1138,9 @@ void TCanvas::SelectClipRgn(const TRegion* Region) {
 
 TRect TCanvas::ClipRect() const {
   const TRect All{0, 0, Width(), Height()};
-  if (!FImpl->HasClip) return All;
-  TRect R;
-  IntersectRect(R, All, FImpl->ClipBox);
-  return R;
+  TRect R = All;
+  if (FImpl->HasClip) IntersectRect(R, All, FImpl->ClipBox);
+  return DeviceRect({-FOrigin.X, -FOrigin.Y}, R);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1120,7 +1165,7 @@ void TCanvas::EndPath() { FImpl->InPath = false; }
 void TCanvas::CloseFigure() {
   auto& I = *FImpl;
   PathClose(I);
-  if (!I.Path.empty()) FPenPos = I.Path.back().P;
+  if (!I.Path.empty()) FPenPos = DevicePoint({-FOrigin.X, -FOrigin.Y}, I.Path.back().P);
 }
 
 void TCanvas::AbortPath() {
@@ -1128,7 +1173,12 @@ void TCanvas::AbortPath() {
   FImpl->InPath = false;
 }
 
-std::vector<TPathPoint> TCanvas::GetPath() const { return FImpl->Path; }
+// The path is recorded in device pixels and reported in origin coordinates.
+std::vector<TPathPoint> TCanvas::GetPath() const {
+  std::vector<TPathPoint> Out = FImpl->Path;
+  for (TPathPoint& P : Out) P.P = DevicePoint({-FOrigin.X, -FOrigin.Y}, P.P);
+  return Out;
+}
 
 namespace {
 

@@ -103,6 +103,7 @@ struct TCanvas::Impl {
   std::optional<TGeometricPen> GeoPen;
 
   raster::Spans PenSpans, BrushSpans, Tmp;
+  std::vector<TPoint> Shifted;  // a call's points moved by the window origin
   raster::Edges Edges;
 
   void ReleasePainter();

@@ -256,7 +256,8 @@ class TBitmap : public TPersistent {
   void SetWidth(int V);
   void SetHeight(int V);
   // Resizes keeping what fits; new pixels are white. Negative sizes are refused with
-  // EInvalidGraphic; sizes above 32768 x 32768 too, so a hostile size cannot exhaust memory.
+  // EInvalidGraphic; so are sides above 32768 and pictures above 2^27 pixels, so that a
+  // hostile size cannot exhaust memory.
   void SetSize(int W, int H);
   [[nodiscard]] bool Empty() const { return Width() == 0 || Height() == 0; }
   [[nodiscard]] TPixelFormat PixelFormat() const { return FFormat; }
@@ -326,6 +327,14 @@ class TCanvas : public TPersistent {
   [[nodiscard]] TFont& Font() { return FFont; }
   [[nodiscard]] TPoint PenPos() const { return FPenPos; }
   void SetPenPos(TPoint P) { FPenPos = P; }
+  // Window origin: every coordinate the canvas takes or reports (figures, pixels, pictures, text,
+  // regions, the clip rectangle, paths and PenPos) is in a system whose point Origin() lies on
+  // device pixel (0, 0), so device pixel = given - origin. A painter that renders part of a larger
+  // picture sets the part's corner here and draws in the picture's own coordinates. Pattern
+  // brushes keep their phase on device pixels. Clip regions are fixed in device pixels when they
+  // are selected.
+  [[nodiscard]] TPoint Origin() const { return FOrigin; }
+  void SetOrigin(TPoint P) { FOrigin = P; }
   [[nodiscard]] TCopyMode CopyMode() const { return FCopyMode; }
   void SetCopyMode(TCopyMode V) { FCopyMode = V; }
 
@@ -355,6 +364,7 @@ class TCanvas : public TPersistent {
   // combine source and destination by CopyMode; stretching picks the nearest pixel.
   void Draw(int X, int Y, const TBitmap& Graphic);
   void StretchDraw(const TRect& R, const TBitmap& Graphic);
+  // SourceRect is in Source's own coordinates (its origin applies).
   void CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect);
 
   // --- text: valid UTF-8 is read as such, other bytes as Latin-1. The cell is filled with the
@@ -371,7 +381,7 @@ class TCanvas : public TPersistent {
   // Clip every later drawing to Region; nullptr removes the clip.
   void SelectClipRgn(const TRegion* Region);
   [[nodiscard]] bool HasClip() const { return FClip.has_value(); }
-  // The clip rectangle in canvas pixels: the clip region's box, else the whole canvas.
+  // The clip rectangle: the clip region's box, else the whole canvas (in origin coordinates).
   [[nodiscard]] TRect ClipRect() const;
 
   // --- geometric pens ---
@@ -409,6 +419,7 @@ class TCanvas : public TPersistent {
   TBrush FBrush;
   TFont FFont;
   TPoint FPenPos;
+  TPoint FOrigin;
   TCopyMode FCopyMode = TCopyMode::cmSrcCopy;
   TPolyFillMode FFillMode = TPolyFillMode::ALTERNATE;
   TBkMode FBkMode = TBkMode::OPAQUE;
