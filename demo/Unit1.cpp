@@ -335,14 +335,19 @@ bool TForm1::BitBtn1Click() {
   if (!IsWebAddress(Url)) {
     // Only web addresses go to the desktop's opener: a file path or another scheme could
     // start a program.
-    auto* Box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                QStringLiteral("\"%1\" is not a web address (http or https) and is not opened.").arg(Text),
-                                QMessageBox::Ok, this);
-    Box->setAttribute(Qt::WA_DeleteOnClose);
-    Box->open();
+    ShowWarning(QStringLiteral("\"%1\" is not a web address (http or https) and is not opened.").arg(Text));
     return false;
   }
-  return UrlOpener && UrlOpener(Url);
+  if (UrlOpener && UrlOpener(Url)) return true;
+  // No browser or opener on this desktop: say so rather than ignore the click.
+  ShowWarning(QStringLiteral("The web address \"%1\" could not be opened on this desktop.").arg(Text));
+  return false;
+}
+
+void TForm1::ShowWarning(const QString& Text) {
+  auto* Box = new QMessageBox(QMessageBox::Warning, windowTitle(), Text, QMessageBox::Ok, this);
+  Box->setAttribute(Qt::WA_DeleteOnClose);
+  Box->open();
 }
 
 }  // namespace demo

@@ -95,6 +95,8 @@ class TForm1 : public QWidget {
   void CreateBottomPanel();
   // Switches the lamp on (solid red) or off (clear brush, outline only) and repaints.
   void SetLamp(bool Lit);
+  // A non-modal warning box over the form.
+  void ShowWarning(const QString& Text);
 
   QString FBannerError;
 };

@@ -12,6 +12,9 @@ namespace platform {
 namespace {
 
 constexpr int MaxSide = 32768;
+// Also a bound on the whole picture (384 MiB at 24 bits), so that two legal sides cannot ask
+// for gigabytes.
+constexpr long long MaxPixels = 1LL << 27;
 
 QRgb ToQRgb(TColor C) { return qRgb(GetRValue(C), GetGValue(C), GetBValue(C)); }
 TColor FromQRgb(QRgb C) { return RGB(qRed(C), qGreen(C), qBlue(C)); }
@@ -37,6 +40,10 @@ void CheckSize(int W, int H) {
   if (W > MaxSide || H > MaxSide) {
     throw EInvalidGraphic("Invalid bitmap size " + std::to_string(W) + " x " + std::to_string(H) +
                           ": at most " + std::to_string(MaxSide) + " pixels per side");
+  }
+  if ((long long)W * H > MaxPixels) {
+    throw EInvalidGraphic("Invalid bitmap size " + std::to_string(W) + " x " + std::to_string(H) +
+                          ": at most " + std::to_string(MaxPixels) + " pixels in all");
   }
 }
 
@@ -309,17 +316,21 @@ void TBitmap::LoadFromStream(TStream& Stream) {
     SizeImage = LE32(Data, 34);
     ClrUsed = LE32(Data, 46);
   }
-  if (W == 0 && H == 0) {
-    // An empty bitmap, as SaveToStream writes one.
+  const bool HeaderOnly = LE32(Data, 2) == 54 && OffBits == 54;
+  if ((W == 0 || H == 0) && HeaderOnly && W >= 0 && W <= MaxSide && H >= -MaxSide && H <= MaxSide) {
+    // An empty bitmap, exactly as SaveToStream writes one (a header and no pixels): it keeps
+    // the side that is not zero. A zero side with pixel data is a damaged file.
     FImpl->ReleasePainters();
     FImpl->Image = QImage();
-    FImpl->W = FImpl->H = 0;
+    FImpl->W = int(W);
+    FImpl->H = int(H < 0 ? -H : H);
     FFormat = Bits == 8 ? TPixelFormat::pf8bit : TPixelFormat::pf24bit;
     return;
   }
   const long long AbsH = H < 0 ? -H : H;
   if (W <= 0 || W > MaxSide) throw Bad("width " + std::to_string(W) + " is out of range");
   if (H == 0 || AbsH > MaxSide) throw Bad("height " + std::to_string(H) + " is out of range");
+  if (W * AbsH > MaxPixels) throw Bad("the picture is larger than " + std::to_string(MaxPixels) + " pixels");
   if (Planes != 1) throw Bad(std::to_string(Planes) + " colour planes");
   if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32) {
     throw Bad("unsupported bit count " + std::to_string(Bits));
@@ -372,6 +383,11 @@ void TBitmap::SaveToStream(TStream& Stream) const {
   if (Empty()) {
     // No codec writes an empty picture; this header reads back as an empty bitmap.
     std::uint8_t H[54] = {'B', 'M', 54, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40};
+    const auto Put32 = [&H](int At, std::uint32_t V) {
+      for (int i = 0; i < 4; ++i) H[At + i] = std::uint8_t(V >> (8 * i));
+    };
+    Put32(18, std::uint32_t(Width()));
+    Put32(22, std::uint32_t(Height()));
     H[26] = 1;
     H[28] = FFormat == TPixelFormat::pf8bit ? 8 : 24;
     Stream.WriteBuffer(H, sizeof(H));

@@ -87,6 +87,8 @@ std::size_t TMemoryStream::Write(const void* Buffer, std::size_t Count) {
       FData.resize(End);
     } catch (const std::bad_alloc&) {
       return 0;  // WriteBuffer turns the short write into EWriteError
+    } catch (const std::length_error&) {
+      return 0;  // a position near the end of the address space: nothing can be written there
     }
   }
   std::memcpy(FData.data() + FPos, Buffer, Count);
@@ -109,8 +111,13 @@ std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
 }
 
 void TMemoryStream::SetSize(std::int64_t NewSize) {
-  if (NewSize < 0) throw EStreamError("Invalid stream size " + std::to_string(NewSize));
-  FData.resize(std::size_t(NewSize));
+  if (NewSize < 0 || std::uint64_t(NewSize) > FData.max_size())
+    throw EStreamError("Invalid stream size " + std::to_string(NewSize));
+  try {
+    FData.resize(std::size_t(NewSize));
+  } catch (const std::exception&) {
+    throw EStreamError("Out of memory for a stream of " + std::to_string(NewSize) + " bytes");
+  }
   if (FPos > FData.size()) FPos = FData.size();
 }
 

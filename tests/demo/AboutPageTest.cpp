@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+
 #include "Screenshots.h"
 #include "Unit1.h"
 #include "platform/QtControlHost.h"
@@ -74,6 +76,16 @@ TEST_F(AboutPage, TheButtonOpensOnlyWebAddresses) {
     EXPECT_EQ(Form->BitBtn1Click(), R.Opens);
     EXPECT_EQ(Opened.size(), R.Opens ? 1 : 0);
   }
+}
+
+TEST_F(AboutPage, AnOpenerThatFailsIsReportedNotIgnored) {
+  Form->UrlOpener = [](const QUrl&) { return false; };  // no browser on this desktop
+  Form->Edit1->setText(QStringLiteral("https://example.org/"));
+  EXPECT_FALSE(Form->BitBtn1Click());
+  QApplication::processEvents();
+  QMessageBox* Box = Form->findChild<QMessageBox*>();
+  ASSERT_NE(Box, nullptr) << "the failure is shown to the user";
+  EXPECT_TRUE(Box->text().contains(QStringLiteral("could not be opened")));
 }
 
 TEST_F(AboutPage, BottomPanelShowsTheDomainAndTheBanner) {

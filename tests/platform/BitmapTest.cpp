@@ -191,6 +191,7 @@ TEST(BitmapSize, NegativeAndHugeSizesAreRefusedResizingKeepsPixels) {
   EXPECT_THROW(B.SetSize(-1, 5), EInvalidGraphic);
   EXPECT_THROW(B.SetSize(5, 32769), EInvalidGraphic);
   EXPECT_THROW(B.SetWidth(40000), EInvalidGraphic);
+  EXPECT_THROW(B.SetSize(32768, 32768), EInvalidGraphic);  // legal sides, 3 GiB in all
   EXPECT_EQ(B.Width(), 4);
   B.SetSize(6, 5);
   EXPECT_EQ(B.Canvas().Pixel(3, 2), clRed);
@@ -206,6 +207,17 @@ TEST(BitmapSize, NegativeAndHugeSizesAreRefusedResizingKeepsPixels) {
   EXPECT_EQ(C.Width(), 7);
   EXPECT_EQ(C.Height(), 4);
   EXPECT_EQ(C.Canvas().Pixel(6, 3), clWhite);
+  // An empty bitmap keeps its other side through a file round trip too.
+  TBitmap Flat;
+  Flat.SetSize(10, 0);
+  TMemoryStream M;
+  Flat.SaveToStream(M);
+  M.SetPosition(0);
+  TBitmap Back;
+  Back.SetSize(3, 3);
+  Back.LoadFromStream(M);
+  EXPECT_EQ(Back.Width(), 10);
+  EXPECT_EQ(Back.Height(), 0);
 }
 
 TEST(BitmapFormat, ConversionsAndAssign) {

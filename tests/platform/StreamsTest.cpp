@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +34,10 @@ TEST(Streams, ShortReadRaisesReadErrorAndCountsWhatArrived) {
   EXPECT_THROW(M.ReadBuffer(&C, 1), EReadError);
   EXPECT_THROW(M.Seek(-1, TSeekOrigin::soBeginning), EStreamError);
   EXPECT_THROW(M.SetSize(-5), EStreamError);
+  // Positions and sizes no memory can hold are the layer's errors, not the library's.
+  EXPECT_THROW(M.SetSize(INT64_MAX), EStreamError);
+  M.Seek(INT64_MAX - 1, TSeekOrigin::soBeginning);
+  EXPECT_THROW(M.WriteBuffer("xy", 2), EWriteError);
 }
 
 TEST(Streams, MemoryStreamWritesPastTheEndAndCopies) {
