@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "cad/Surface.h"
 
@@ -226,6 +227,10 @@ void BuildTextFont(TCanvas& Canvas, const TFont& AFont, Double AAngle, Double AZ
   if (LogUse) {
     LF.Height = OnPaper ? LogHeight : Round(LogHeight * AZoom);
     LF.Width = OnPaper ? LogWidth : Round(AZoom * LogWidth);
+  } else {
+    // The canvas font is shared by every shape drawn on it: a width left by a shape that used
+    // its own cell size would stretch this shape's text.
+    LF.Width = 0;
   }
   LF.FaceName = AFont.Name();
   F.SetLogFont(LF);
@@ -282,14 +287,85 @@ void TMyShape::DrawInfoText(TCanvas& Canvas) {
 // TMyShape - gradient painting
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The picture a gradient paints, computed pixel by pixel: the pattern stretched to W x H by
+// nearest pixel (as the canvas stretches a picture) and turned by Angle about the middle into
+// its U x V bounding box, white where the turned box leaves corners. These are the pixels of
+// StretchRotateBitmap, without making the whole picture: a large shape only pays for the part
+// that shows.
+class TTurnedPattern {
+ public:
+  TTurnedPattern(const TBitmap& Src, int W, int H, Double Angle)
+      : FSrc(Src), FW(W), FH(H), FSW(Src.Width()), FSH(Src.Height()), FAngle(Angle) {
+    F8Bit = Src.PixelFormat() == TPixelFormat::pf8bit;
+    if (F8Bit) FPalette = Src.Palette();
+    FKey = Src.Transparent() ? (Src.TransparentColor() & 0xFFFFFF) : -1;
+    if (Angle == 0) {
+      U = W;
+      V = H;
+      return;
+    }
+    FCo = std::cos(Angle);
+    FSi = std::sin(Angle);
+    FCx = W / 2;
+    FCy = H / 2;
+    U = Round(std::fabs(FSi * H) + std::fabs(FCo * W));
+    V = Round(std::fabs(FSi * W) + std::fabs(FCo * H));
+    FOx = (static_cast<long long>(U) - W) / 2;
+    FOy = (static_cast<long long>(V) - H) / 2;
+  }
+
+  int U = 0, V = 0;
+
+  // Pixel (X, Y) of the turned picture, 0 <= X < U, 0 <= Y < V.
+  [[nodiscard]] TRGBTriple At(long long X, long long Y) const {
+    if (FAngle == 0) return Stretched(X, Y);
+    // Pixel centres in half-pixel units, turned back into the stretched picture.
+    const long long Dx = 2 * (X - FCx - FOx) + 1, Dy = 2 * (Y - FCy - FOy) + 1;
+    const int Sx = Round(FCo * Double(Dx) - FSi * Double(Dy));
+    const int Sy = Round(FSi * Double(Dx) + FCo * Double(Dy));
+    return Stretched(FCx + (Sx - 1) / 2, FCy + (Sy - 1) / 2);
+  }
+
+ private:
+  // Pixel (X, Y) of the pattern stretched to W x H on white.
+  [[nodiscard]] TRGBTriple Stretched(long long X, long long Y) const {
+    constexpr TRGBTriple White{255, 255, 255};
+    if (X < 0 || X >= FW || Y < 0 || Y >= FH) return White;
+    const long long SX = (2 * X + 1) * FSW / (2 * static_cast<long long>(FW));
+    const long long SY = (2 * Y + 1) * FSH / (2 * static_cast<long long>(FH));
+    const Byte* Row = FSrc.ScanLine(int(SY));
+    TRGBTriple P;
+    if (F8Bit) {
+      const TColor C = FPalette[Row[SX]];
+      P = {Byte(GetBValue(C)), Byte(GetGValue(C)), Byte(GetRValue(C))};
+    } else {
+      P = reinterpret_cast<const TRGBTriple*>(Row)[SX];
+    }
+    // The transparent colour of the pattern is left out of the stretch, so white shows there.
+    if (FKey >= 0 && RGB(P.R, P.G, P.B) == FKey) return White;
+    return P;
+  }
+
+  const TBitmap& FSrc;
+  int FW, FH, FSW, FSH;
+  Double FAngle;
+  Double FCo = 1, FSi = 0;
+  long long FCx = 0, FCy = 0, FOx = 0, FOy = 0;
+  bool F8Bit = false;
+  std::vector<TColor> FPalette;
+  TColor FKey = -1;
+};
+
+}  // namespace
+
 void TMyShape::PaintGradientInRegion(TCanvas& Canvas, const TRegion& Region) {
   if (!FillBitmap || FillBitmap->Empty() || Points.empty()) return;
   const Double Z = Zoom();
   const int W = Round(Z * UnrotatedWidth());
   const int H = Round(Z * UnrotatedHeight());
   if (W <= 0 || H <= 0) return;
-  const std::unique_ptr<TBitmap> P = StretchRotateBitmap(*FillBitmap, W, H, -FAngle);
-  if (!P) return;
   Canvas.SelectClipRgn(&Region);
   TMyPoint TopLeft = BoundsCorner(0);
   if (dynamic_cast<const TMyPolygon*>(this) != nullptr) {
@@ -307,7 +383,29 @@ void TMyShape::PaintGradientInRegion(TCanvas& Canvas, const TRegion& Region) {
       TopLeft = {std::min(TopLeft.X, B.X), std::min(TopLeft.Y, B.Y)};
     }
   }
-  Canvas.Draw(Round(TopLeft.X * Z), Round(TopLeft.Y * Z), *P);
+  const TTurnedPattern P(*FillBitmap, W, H, -FAngle);
+  if (P.U <= 0 || P.V <= 0) return;
+  // Only the window of the picture that can show: within the clip, that is the outline's region
+  // inside the area being painted.
+  const long long Left = Round(TopLeft.X * Z), Top = Round(TopLeft.Y * Z);
+  const TRect Clip = Canvas.ClipRect();
+  const long long X0 = std::max<long long>(Clip.Left, Left), X1 = std::min<long long>(Clip.Right, Left + P.U);
+  const long long Y0 = std::max<long long>(Clip.Top, Top), Y1 = std::min<long long>(Clip.Bottom, Top + P.V);
+  if (X0 >= X1 || Y0 >= Y1) return;
+  TBitmap Part;
+  Part.SetPixelFormat(TPixelFormat::pf24bit);
+  Part.SetSize(int(X1 - X0), int(Y1 - Y0));
+  for (long long Y = Y0; Y < Y1; ++Y) {
+    auto* Row = reinterpret_cast<TRGBTriple*>(Part.ScanLine(int(Y - Y0)));
+    for (long long X = X0; X < X1; ++X) Row[X - X0] = P.At(X - Left, Y - Top);
+  }
+  if (FillBitmap->Transparent()) {
+    // The whole picture would be drawn leaving out the colour of its bottom-left pixel.
+    const TRGBTriple K = P.At(0, P.V - 1);
+    Part.SetTransparent(true);
+    Part.SetTransparentColor(RGB(K.R, K.G, K.B));
+  }
+  Canvas.Draw(int(X0), int(Y0), Part);
 }
 
 }  // namespace cad

@@ -176,10 +176,33 @@ void MirrorBitmap(TBitmap& Bitmap, bool Horz, bool Vert) {
   }
 }
 
+namespace {
+
+// The largest picture StretchRotateBitmap makes: 64 M pixels (192 MB at 24 bits), no side above
+// what a bitmap can hold. Beyond that a zoomed-in shape would cost gigabytes per paint.
+constexpr long long MaxPictureSide = 32768;
+constexpr long long MaxPicturePixels = 1LL << 26;
+
+bool PictureFits(long long W, long long H) {
+  return W <= MaxPictureSide && H <= MaxPictureSide && W * H <= MaxPicturePixels;
+}
+
+}  // namespace
+
+// nullptr, without allocating, when the stretched or the turned picture would be larger than
+// the limit above; painting then shows nothing of it instead of failing.
 std::unique_ptr<TBitmap> StretchRotateBitmap(const TBitmap& Src, int W, int H, Double Angle) {
   // A box that rounds to nothing has nothing to show.
   W = std::max(W, 0);
   H = std::max(H, 0);
+  if (!PictureFits(W, H)) return nullptr;
+  if (Angle != 0) {
+    const Double Co = std::cos(Angle), Si = std::sin(Angle);
+    const Double U = std::fabs(Si * H) + std::fabs(Co * W), V = std::fabs(Si * W) + std::fabs(Co * H);
+    if (!(U < Double(MaxPictureSide) + 1 && V < Double(MaxPictureSide) + 1) || !PictureFits(Round(U), Round(V))) {
+      return nullptr;
+    }
+  }
   TBitmap T;
   T.SetPixelFormat(TPixelFormat::pf24bit);
   T.SetSize(W, H);

@@ -126,10 +126,55 @@ TEST_F(DrawingBase, HotMarkSpansRoundTiesToEven) {
   Shape->SetLockedState(false);
   EXPECT_EQ(L.At(100, 50), clGray);
   Paper N;
+  Shape->Anchors = {MyPoint(100, 50), MyPoint(20, 20)};  // marks that would show with HotShow on
   Cad.SetHotShow(false);
   Shape->DrawHotMark(N.C(), MyPoint(100, 50));
   Shape->DrawAnchorMarks(N.C());
   EXPECT_GT(N.Ink().Left, N.Ink().Right);
+}
+
+TEST_F(DrawingBase, AnchorMarksAreBlueCrossesRoundedTiesToEvenAndFollowHotShowAndShowHotLink) {
+  // (50.5, 31): x 48..53 exactly; y 28.5 -> 28 and 33.5 -> 34 (ties to even). The lines leave out
+  // their end points, so the bottom corners (row 34) stay white.
+  Shape->Anchors = {MyPoint(50.5f, 31)};
+  Paper S;
+  Shape->DrawAnchorMarks(S.C());
+  EXPECT_EQ(S.Ink(), (TRect{48, 28, 53, 33}));
+  EXPECT_EQ(S.At(48, 28), clBlue);
+  EXPECT_EQ(S.At(53, 28), clBlue);
+  EXPECT_EQ(S.At(48, 34), clWhite);
+  EXPECT_EQ(S.At(53, 34), clWhite);
+  const TRect I = S.Ink();
+  for (int Y = I.Top; Y <= I.Bottom; ++Y)
+    for (int X = I.Left; X <= I.Right; ++X) EXPECT_TRUE(S.At(X, Y) == clWhite || S.At(X, Y) == clBlue) << X << "," << Y;
+  // Zoomed: the anchor times Zoom is the cross's middle.
+  Cad.SetZoom(2);
+  Paper Z;
+  Shape->DrawAnchorMarks(Z.C());
+  EXPECT_EQ(Z.Ink(), (TRect{98, 60, 104, 63}));  // (101, 62) -/+ 2.5: 98.5 -> 98, 59.5 -> 60, 103.5 -> 104
+  EXPECT_EQ(Z.At(98, 60), clBlue);
+  Cad.SetZoom(1);
+  Cad.SetBounds(0, 0, 300, 300);
+
+  for (const bool Hot : {false, true}) {
+    Cad.SetHotShow(Hot);
+    Cad.SetShowHotLink(!Hot);
+    Paper N;
+    Shape->DrawAnchorMarks(N.C());
+    EXPECT_GT(N.Ink().Left, N.Ink().Right) << Hot;
+  }
+  Cad.SetHotShow(true);
+  Cad.SetShowHotLink(true);
+
+  // The painter draws them (step 4) on top of the shapes; without ShowHotLink it does not.
+  Shape->Anchors = {MyPoint(150.5f, 150.5f)};
+  Cad.Repaint();
+  EXPECT_EQ(Cad.Canvas().Pixel(148, 148), clBlue);
+  EXPECT_EQ(Cad.Canvas().Pixel(153, 148), clBlue);
+  Cad.SetShowHotLink(false);
+  Cad.Repaint();
+  EXPECT_NE(Cad.Canvas().Pixel(148, 148), clBlue);
+  EXPECT_NE(Cad.Canvas().Pixel(153, 148), clBlue);
 }
 
 TEST_F(DrawingBase, RotatingMarksAreCirclesAndFollowRotateEnable) {
@@ -158,10 +203,14 @@ TEST_F(DrawingBase, InfoTextIsCentredOnInfoPosInAZoomedFont) {
   EXPECT_EQ(S.C().Font().Size(), 20);
   const TRect Ink = S.Ink();
   ASSERT_LE(Ink.Left, Ink.Right);
-  // The glyph ink sits inside the text cell, which is centred on (100, 40).
-  EXPECT_NEAR((Ink.Left + Ink.Right) / 2.0, 100, 2.5);
-  EXPECT_NEAR((Ink.Top + Ink.Bottom) / 2.0, 40, 4);
-  const TPoint Cell = Shape->RotatedTextExtent(S.C(), "HHHHH", 2, 0, Shape->Font());
+  // The text cell is centred on (100, 40): the same pixels as the text written with its cell's
+  // top-left at (round(100 - cx / 2), round(40 - cy / 2)).
+  Paper Want(200, 100);
+  const TPoint Cell = Shape->RotatedTextExtent(Want.C(), "HHHHH", 2, 0, Shape->Font());
+  ASSERT_GT(Cell.X, 20);
+  Shape->DrawRotatedText(Want.C(), Round(100 - Cell.X / 2.0), Round(40 - Cell.Y / 2.0), "HHHHH", Shape->Font(), 0, 2);
+  for (int Y = 0; Y < 100; ++Y)
+    for (int X = 0; X < 200; ++X) ASSERT_EQ(S.At(X, Y), Want.At(X, Y)) << X << "," << Y;
   EXPECT_LE(Ink.Right - Ink.Left + 1, Cell.X);
   EXPECT_GT(Ink.Right - Ink.Left + 1, Cell.X / 2);
 }
@@ -229,6 +278,21 @@ TEST_F(DrawingBase, LogicalFontSizeScalesWithTheZoomOnScreen) {
   EXPECT_EQ(Printer().Canvas().Font().LogFont().Height, 20);
 }
 
+TEST_F(DrawingBase, ALogicalCellWidthDoesNotCarryOverToTheNextShapesText) {
+  Shape->SetLogUse(true);
+  Shape->SetLogHeight(12);
+  Shape->SetLogWidth(30);
+  const int Id = Cad.AddShape(&Cad, TDrawTool::SpRectangle, "Plain", Box(10, 10, 30, 30), 0, "");
+  TMyShape* Plain = Cad.ShapeByIndex(Cad.IndexOfShapeId(Id));
+  ASSERT_NE(Plain, nullptr);
+  Paper Fresh, Shared;
+  const TPoint Want = Plain->RotatedTextExtent(Fresh.C(), "Some info", 1, 0, Plain->Font());
+  const TPoint Wide = Shape->RotatedTextExtent(Shared.C(), "Some info", 1, 0, Shape->Font());
+  ASSERT_NE(Wide.X, Want.X);  // the logical width does change the text
+  EXPECT_EQ(Plain->RotatedTextExtent(Shared.C(), "Some info", 1, 0, Plain->Font()), Want);
+  EXPECT_EQ(Shared.C().Font().LogFont().Width, 0);
+}
+
 TEST_F(DrawingBase, AnchorHighlightDrawnTwiceRestoresThePicture) {
   Paper S;
   S.C().Brush().SetColor(clBlue);
@@ -261,6 +325,94 @@ TEST_F(DrawingBase, GradientShowsThroughAClearBrushAndIsCoveredByASolidOne) {
   Shape->Draw(T.C());
   EXPECT_EQ(T.At(43, 70), clYellow);
   EXPECT_EQ(T.At(117, 70), clYellow);
+}
+
+// The gradient as the whole picture paints it: the pattern stretched and turned at full size by
+// StretchRotateBitmap and drawn, clipped to the region, at the shape's corner (for a polygon the
+// corner of its own-frame box turned back).
+void PaintWholeGradient(TMyShape& S, TCanvas& C, const TRegion& Rgn) {
+  const Double Z = S.Zoom();
+  const auto P = StretchRotateBitmap(*S.FillBitmap, Round(Z * S.UnrotatedWidth()), Round(Z * S.UnrotatedHeight()),
+                                     -S.Angle());
+  ASSERT_NE(P, nullptr);
+  TMyPoint TL = S.BoundsCorner(0);
+  if (dynamic_cast<TMyPolygon*>(&S) != nullptr) {
+    TMyPoint Lo{1e30f, 1e30f}, Hi{-1e30f, -1e30f};
+    for (const TMyPoint& Q : S.Points) {
+      const TMyPoint U = RotatePoint(Q, S.Centre, -S.Angle());
+      Lo = {std::min(Lo.X, U.X), std::min(Lo.Y, U.Y)};
+      Hi = {std::max(Hi.X, U.X), std::max(Hi.Y, U.Y)};
+    }
+    TL = {1e30f, 1e30f};
+    for (const TMyPoint& K : {Lo, MyPoint(Hi.X, Lo.Y), Hi, MyPoint(Lo.X, Hi.Y)}) {
+      const TMyPoint B = RotatePoint(K, S.Centre, S.Angle());
+      TL = {std::min(TL.X, B.X), std::min(TL.Y, B.Y)};
+    }
+  }
+  C.SelectClipRgn(&Rgn);
+  C.Draw(Round(TL.X * Z), Round(TL.Y * Z), *P);
+  C.SelectClipRgn(nullptr);
+}
+
+TEST(GradientWindow, PaintsThePixelsOfTheWholeTurnedPicture) {
+  struct Row {
+    const char* Name;
+    TDrawTool Tool;
+    std::vector<TMyPoint> Pts;
+    Extended Angle;
+    Double Zoom;
+    TGradientStyle Style;
+    bool Transparent;
+    TPoint Origin;
+    int PaperW, PaperH;
+  };
+  const Row Rows[] = {
+      {"turned rectangle", TDrawTool::SpRectangle, Box(30, 25, 130, 90), 0.5, 1.5, TGradientStyle::gsRadialC, false,
+       {0, 0}, 260, 220},
+      {"rectangle turned backwards, transparent pattern, shifted canvas", TDrawTool::SpRectangle,
+       Box(40, 30, 111, 77), -2.2, 1, TGradientStyle::gsDiagonalLF, true, {7, -3}, 200, 160},
+      {"turned polygon", TDrawTool::SpPolygon, {{40, 20}, {150, 45}, {120, 130}, {70, 100}, {30, 70}}, 0.7, 1.25,
+       TGradientStyle::gsArrowR, false, {0, 0}, 240, 200},
+      {"unturned polygon, transparent pattern", TDrawTool::SpPolygon, {{10, 10}, {90, 15}, {60, 80}}, 0, 2,
+       TGradientStyle::gsRadialC, true, {0, 0}, 200, 180},
+      {"rectangle larger than the canvas", TDrawTool::SpRectangle, Box(-50, 20, 400, 180), 0.3, 1,
+       TGradientStyle::gsRadialT, false, {-5, 11}, 200, 150},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    TZiVAD Cad;
+    Cad.SetZoom(R.Zoom);
+    const int Id = Cad.AddShape(&Cad, R.Tool, "", R.Pts, R.Angle, "");
+    TMyShape* S = Cad.ShapeByIndex(Cad.IndexOfShapeId(Id));
+    ASSERT_NE(S, nullptr);
+    S->SetColorBegin(clRed);
+    S->SetColorEnd(clBlue);
+    S->SetGradientStyle(R.Style);
+    S->FillBitmap->SetTransparent(R.Transparent);
+    std::vector<TPoint> Outline;
+    for (int i = 0; i < S->PointCount(); ++i) Outline.push_back(RoundPoint(S->ZoomedPoint(i)));
+    const TRegion Rgn = TRegion::Polygon(Outline, TPolyFillMode::WINDING);
+
+    Paper Window(R.PaperW, R.PaperH), Whole(R.PaperW, R.PaperH);
+    for (Paper* P : {&Window, &Whole}) {
+      // Yellow shows where the picture's white corners or transparent pixels are left out.
+      P->C().Brush().SetColor(clYellow);
+      P->C().FillRect(Rect(0, 0, R.PaperW, R.PaperH));
+      P->C().SetOrigin(R.Origin);
+    }
+    S->PaintGradientInRegion(Window.C(), Rgn);
+    Window.C().SelectClipRgn(nullptr);
+    PaintWholeGradient(*S, Whole.C(), Rgn);
+    int Painted = 0;
+    for (int Y = 0; Y < R.PaperH; ++Y) {
+      for (int X = 0; X < R.PaperW; ++X) {
+        const TColor Want = Whole.C().Pixel(X + R.Origin.X, Y + R.Origin.Y);
+        Painted += Want != clYellow;
+        ASSERT_EQ(Window.C().Pixel(X + R.Origin.X, Y + R.Origin.Y), Want) << X << "," << Y;
+      }
+    }
+    EXPECT_GT(Painted, 1000);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "cad/cad.h"
 
@@ -173,6 +174,30 @@ TEST(StretchRotateBitmapTest, StretchesThenTurnsBackwards) {
   EXPECT_TRUE(StretchRotateBitmap(Src, 0, 0, 0)->Empty());
   EXPECT_TRUE(StretchRotateBitmap(Src, -3, -5, 0)->Empty());
   EXPECT_NO_THROW((void)StretchRotateBitmap(Src, -3, 5, 0.3));
+}
+
+TEST(StretchRotateBitmapTest, RefusesPicturesTooLargeToMakeInsteadOfThrowing) {
+  TBitmap Src;
+  Src.SetSize(10, 4);
+  struct Row {
+    int W, H;
+    double Angle;
+    bool Made;
+  };
+  const Row Rows[] = {
+      {40000, 10, 0, false},        // a side beyond what a bitmap holds
+      {30000, 30000, 0, false},     // 900 M pixels: gigabytes
+      {20000, 20000, 0.5, false},   // turned: the box grows further
+      {20000, 100, 0.8, false},     // fits unturned; its turned box holds 200 M pixels
+      {2000, 1500, 0, true},
+      {300, 200, 0.5, true},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(std::to_string(R.W) + "x" + std::to_string(R.H));
+    std::unique_ptr<TBitmap> P;
+    ASSERT_NO_THROW(P = StretchRotateBitmap(Src, R.W, R.H, R.Angle));
+    EXPECT_EQ(P != nullptr, R.Made);
+  }
 }
 
 }  // namespace
