@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "cad/Surface.h"
@@ -201,8 +202,10 @@ int TMyRectangle::HotPointAt(TPoint P) {
   const THandles Hs = HandlePositions(*this, IsRotatingOperation(Surface));
   for (int k = 0; k < 8; ++k) {
     if (!Hs.Shown[k]) continue;
+    // In 64 bits: a handle far out rounds to the int limits, where H +- S would overflow.
     const TPoint H = RoundPoint(Hs.H[k]);
-    if (PtInRect(Rect(H.X - S, H.Y - S, H.X + S, H.Y + S), P)) HotIndex = k;
+    const long long HX = H.X, HY = H.Y;
+    if (P.X >= HX - S && P.X < HX + S && P.Y >= HY - S && P.Y < HY + S) HotIndex = k;
   }
   return HotIndex;
 }
@@ -292,11 +295,16 @@ void TMyRectangle::Draw(TCanvas& Canvas) {
 
 void TMyRectangle::DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) {
   if (PointCount() < 4) return;
-  const int DX = ToPoint.X - FromPoint.X, DY = ToPoint.Y - FromPoint.Y;
+  // In 64 bits and clamped: a corner far out rounds to the int limits, where adding would overflow.
+  const long long DX = static_cast<long long>(ToPoint.X) - FromPoint.X;
+  const long long DY = static_cast<long long>(ToPoint.Y) - FromPoint.Y;
+  const auto Clamped = [](long long V) {
+    return int(std::clamp<long long>(V, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
   TPoint Q[4];
   for (int i = 0; i < 4; ++i) {
     const TPoint P = RoundPoint(ZoomedPoint(i));
-    Q[i] = {P.X + DX, P.Y + DY};
+    Q[i] = {Clamped(P.X + DX), Clamped(P.Y + DY)};
   }
   DrawQuadOutline(Canvas, Q);
 }

@@ -286,5 +286,27 @@ TEST_F(Rectangle, GroupPaintsOnlyItsInfoTextButShowsItsInfoHandle) {
   EXPECT_NE(B.Canvas().Pixel(50, 50), clWhite);  // the diamond of the info position
 }
 
+TEST_F(Rectangle, ACornerBeyondTheIntRangeNeitherOverflowsTheHandleTestNorTheMovingOutline) {
+  // A host rectangle reaching to x 3e9: its right corners and the handle between them round to
+  // the int limit, where the handle square and the moved outline used to overflow.
+  TMyRectangle* R = Add(Box(10, 10, 3e9f, 40));
+  ASSERT_NE(R, nullptr);
+  EXPECT_EQ(R->HotPointAt({INT_MAX - 1, 10}), 1);
+  EXPECT_EQ(R->HotPointAt({INT_MAX - 1, 25}), 5);
+  EXPECT_EQ(R->HotPointAt({100, 25}), -1);
+  EXPECT_EQ(R->HotPointAt({10, 40}), 3);
+
+  TBitmap B;
+  B.SetSize(60, 60);
+  B.Canvas().Pen().SetColor(clBlack);
+  R->DrawMoving(B.Canvas(), {0, 0}, {5, 5});
+  // The top side runs from (15, 15) to the right, kept at the int limit instead of wrapping
+  // round to the far left.
+  EXPECT_EQ(B.Canvas().Pixel(15, 15), clBlack);
+  EXPECT_EQ(B.Canvas().Pixel(40, 15), clBlack);
+  EXPECT_EQ(B.Canvas().Pixel(14, 15), clWhite);
+  EXPECT_EQ(B.Canvas().Pixel(15, 30), clBlack);  // the left side
+}
+
 }  // namespace
 }  // namespace cad
