@@ -27,21 +27,11 @@ class TBusyScope {
   bool FOld;
 };
 
-// What the shift of one shape saved: its coordinates before the paint moved them.
-struct TSavedGeometry {
-  TMyShape* Shape;
-  std::size_t First;  // into TPaintScratch::Saved: the points, then the anchors, then InfoPos
-  std::size_t PointCount;
-  std::size_t AnchorCount;
-};
-
 // Working storage of a paint pass, kept between passes so that a warm pass allocates nothing.
 // Painting runs on the user-interface thread only and Busy keeps it from nesting.
 struct TPaintScratch {
   std::vector<std::uint32_t> Stamp;
   std::uint32_t Epoch = 0;
-  std::vector<TMyPoint> Saved;
-  std::vector<TSavedGeometry> Shifted;
 };
 
 TPaintScratch& Scratch() {
@@ -84,7 +74,8 @@ struct TPaintExtent {
   double MaxX = -std::numeric_limits<double>::infinity();
   double MaxY = -std::numeric_limits<double>::infinity();
   int PenWidth = 1;
-  // Device pixels painted beyond the points by arrowheads and connector hops.
+  // Device pixels painted beyond the points by arrowheads, connector hops and outlines laid out
+  // from the rounded own-frame size.
   double Reach = 0;
   // Kinds whose painting is not bounded by their points (text laid out from the box, a circle arc
   // through three points, a rule line's length text).
@@ -156,9 +147,10 @@ void TZiVAD::SetColorOfBackGround(TColor V) {
 void TZiVAD::SetBkBitmap(TBitmap* Value) {
   if (Value == nullptr) {
     FBkBitmap->SetSize(0, 0);
-  } else if (Value != FBkBitmap.get()) {
+  } else {
+    // The surface's own bitmap handed back is converted too; only copying it onto itself is skipped.
     Value->SetPixelFormat(TPixelFormat::pf24bit);
-    FBkBitmap->Assign(*Value);
+    if (Value != FBkBitmap.get()) FBkBitmap->Assign(*Value);
   }
   Invalidate();
 }
@@ -332,8 +324,13 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
             const std::type_info& T = typeid(M);
             // Type descriptions are unique in the program, so the address test settles the common
             // kinds without the name comparison that == may fall back to.
-            if (&T == &typeid(TMyRectangle) || &T == &typeid(TMyEllipse)) {
-              // the common kinds paint within their corners
+            if (&T == &typeid(TMyRectangle)) {
+              // paints within its corners
+            } else if (&T == &typeid(TMyEllipse)) {
+              // The outline is laid out from the own-frame size rounded to whole logical units,
+              // so it can reach past the points by a fraction of Zoom (further along a diagonal
+              // when turned) plus a pixel of rounding.
+              E.Reach = std::max(E.Reach, 0.75 * Z + 1);
             } else if (T == typeid(TMyText) || T == typeid(TMyRuleLine) || T == typeid(TMyElliArc)) {
               E.Unbounded = true;
             } else if (const auto* L = dynamic_cast<const TMyLine*>(&M)) {
@@ -357,44 +354,14 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
   }
   if (PaintList.empty()) return;
 
-  // 2. Shift the listed trees so that zoomed coordinates address the bitmap. The coordinates are
-  // saved and put back exactly afterwards: shifting there and back in floats would let them drift.
-  TPaintScratch& Sc = Scratch();
-  Sc.Saved.clear();
-  Sc.Shifted.clear();
-  const Extended DX = -Extended(R.Left) / Z, DY = -Extended(R.Top) / Z;
-  struct TRestore {
-    TPaintScratch& Sc;
-    Extended DX, DY;
-    ~TRestore() {
-      for (auto It = Sc.Shifted.rbegin(); It != Sc.Shifted.rend(); ++It) {
-        TMyShape& S = *It->Shape;
-        if (S.Points.size() == It->PointCount && S.Anchors.size() == It->AnchorCount) {
-          const TMyPoint* From = Sc.Saved.data() + It->First;
-          std::copy(From, From + It->PointCount, S.Points.begin());
-          std::copy(From + It->PointCount, From + It->PointCount + It->AnchorCount, S.Anchors.begin());
-          S.InfoPos = From[It->PointCount + It->AnchorCount];
-        } else {
-          S.OffsetPoints(-DX, -DY);
-        }
-      }
-      Sc.Shifted.clear();
-    }
-  } Restore{Sc, DX, DY};
-  {
-    TTreeWalk Walk(*this);
-    for (const std::uint32_t i : PaintList) {
-      Walk.Walk(
-          i, [](TMyShape&) { return true; },
-          [&](TMyShape& S) {
-            Sc.Shifted.push_back({&S, Sc.Saved.size(), S.Points.size(), S.Anchors.size()});
-            Sc.Saved.insert(Sc.Saved.end(), S.Points.begin(), S.Points.end());
-            Sc.Saved.insert(Sc.Saved.end(), S.Anchors.begin(), S.Anchors.end());
-            Sc.Saved.push_back(S.InfoPos);
-            S.OffsetPoints(DX, DY);
-          });
-    }
-  }
+  // 2. The bitmap's canvas takes control coordinates: its origin is the corner of R, so the shapes
+  // are drawn and rounded exactly as in a full repaint. The origin is put back however this ends.
+  struct TOriginScope {
+    TCanvas& C;
+    TPoint Old;
+    ~TOriginScope() { C.SetOrigin(Old); }
+  } Origin{Canvas, Canvas.Origin()};
+  Canvas.SetOrigin({Origin.Old.X + R.Left, Origin.Old.Y + R.Top});
 
   // 3. Draw: an invisible shape hides its members; members are painted before their group.
   {
@@ -418,7 +385,6 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
           [](TMyShape&) {});
     }
   }
-  // 5. The shift is undone by Restore.
 }
 
 void TZiVAD::DrawHotMarks() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 
 #include "cad/cad.h"
 #include "SurfaceTestSupport.h"
@@ -163,6 +164,91 @@ void ExpectPartialEqualsFull(TZiVAD& Cad, TMyShape* S, const TRect& A) {
     for (int X = A.Left; X < A.Right; ++X, ++i) ASSERT_EQ(Cad.Canvas().Pixel(X, Y), Full[i]) << X << "," << Y;
 }
 
+TEST_F(Painting, EllipseOutlineBeyondItsCornersAtHighZoomIsRepainted) {
+  // Width 1.5 rounds to 2 logical units: at zoom 64 the outline reaches 16 pixels left of the
+  // corners (x 128 against 144), past the pen-and-handle margin of the cull. (AddShape takes
+  // device pixels.)
+  Cad.SetPageWidth(10);  // a page of A4 would be a control of 50000 pixels at this zoom
+  Cad.SetPageHeight(10);
+  Cad.SetZoom(64);
+  Cad.SetBounds(0, 0, 300, 300);
+  const int E = AddShape(TDrawTool::SpEllipse, Box(144, 64, 240, 192));
+  ExpectPartialEqualsFull(Cad, Cad.ShapeByIndex(E), Rect(126, 100, 130, 160));
+}
+
+TEST_F(Painting, PartialRepaintsOfHalfPixelCoordinatesEqualTheFullRepaint) {
+  // At zoom 1.5 odd logical coordinates fall on half pixels, which round to even columns. A
+  // partial repaint must round them in control coordinates too, whatever the area's corner.
+  // (AddShape takes device pixels: 10.5 is logical 7.)
+  Cad.SetZoom(1.5);
+  Cad.SetBounds(0, 0, 300, 300);
+  const int Rc = AddShape(TDrawTool::SpRectangle, Box(10.5f, 10.5f, 52.5f, 31.5f));
+  ASSERT_EQ(Cad.ShapeByIndex(Rc)->Points[0], MyPoint(7, 7));
+  const int E = AddShape(TDrawTool::SpEllipse, Box(61.5f, 10.5f, 94.5f, 43.5f));
+  AddShape(TDrawTool::SpPolygon, {MyPoint(13.5f, 49.5f), MyPoint(67.5f, 55.5f), MyPoint(40.5f, 88.5f)});
+  AddShape(TDrawTool::SpLine, {MyPoint(76.5f, 52.5f), MyPoint(145.5f, 91.5f)});
+  const int G = AddShape(TDrawTool::SpRectangle, Box(97.5f, 13.5f, 151.5f, 46.5f), 0.3);
+  TMyShape* Grad = Cad.ShapeByIndex(G);
+  Grad->SetColorBegin(clRed);
+  Grad->SetColorEnd(clBlue);
+  Grad->SetGradientStyle(TGradientStyle::gsRadialC);
+  Grad->Brush().SetStyle(TBrushStyle::bsClear);
+  TMyShape* Ell = Cad.ShapeByIndex(E);
+  Ell->Anchors = {MyPoint(41, 17), MyPoint(63, 19)};  // anchor marks at half pixels
+  Ell->Font().SetColor(clBlack);
+  Ell->SetInfo("Ab");
+  Ell->InfoPos = MyPoint(51, 19);
+  Cad.Repaint();
+  std::vector<TColor> Full;
+  for (int Y = 0; Y < 140; ++Y)
+    for (int X = 0; X < 200; ++X) Full.push_back(At(X, Y));
+
+  for (const TRect& A : {Rect(1, 1, 60, 40), Rect(2, 2, 60, 40), Rect(9, 9, 31, 31), Rect(10, 11, 55, 35),
+                         Rect(51, 3, 54, 44), Rect(3, 31, 71, 34), Rect(61, 7, 143, 95), Rect(97, 13, 155, 50),
+                         Rect(11, 47, 150, 94), Rect(60, 21, 97, 46)}) {
+    SCOPED_TRACE(std::to_string(A.Left) + "," + std::to_string(A.Top));
+    // Everything else blue first, so that the area must be painted again to match.
+    Cad.SetColorOfBackGround(clBlue);
+    Cad.Repaint();
+    Cad.SetColorOfBackGround(clWhite);
+    Cad.PaintRect(A);
+    for (int Y = A.Top; Y < A.Bottom; ++Y)
+      for (int X = A.Left; X < A.Right; ++X) ASSERT_EQ(At(X, Y), Full[std::size_t(Y * 200 + X)]) << X << "," << Y;
+  }
+  EXPECT_EQ(Cad.BackBitmap->Canvas().Origin(), Point(0, 0));
+}
+
+TEST_F(Painting, GradientOfAShapeWiderThanAnyBitmapPaintsTheVisiblePart) {
+  // 40000 pixels wide: the stretched pattern alone would be beyond what a bitmap can hold.
+  const int R = AddShape(TDrawTool::SpRectangle, Box(-20000, 10, 20000, 100));
+  TMyShape* S = Cad.ShapeByIndex(R);
+  S->SetColorBegin(clBlack);
+  S->SetColorEnd(clWhite);
+  S->SetGradientStyle(TGradientStyle::gsLinearV);
+  S->Brush().SetStyle(TBrushStyle::bsClear);
+  ASSERT_NO_THROW(Cad.Repaint());
+  S->SetVisible(false);
+  Cad.Repaint();  // the area must be painted again to show the gradient
+  S->SetVisible(true);
+  ASSERT_NO_THROW(Cad.PaintRect(Rect(150, 40, 160, 60)));
+  // Column x of the control is column x + 20000 of the 40000 wide stretch of the 256 wide ramp:
+  // ramp entry (2 (x + 20000) + 1) * 256 div 80000, which steps from 128 to 129 at x = 156.
+  EXPECT_EQ(At(155, 50), RGB(128, 128, 128));
+  EXPECT_EQ(At(156, 50), RGB(129, 129, 129));
+  EXPECT_EQ(At(150, 40), RGB(128, 128, 128));
+  EXPECT_EQ(At(160, 50), clWhite);  // outside the area
+}
+
+TEST_F(Painting, SurfacesOwnBackgroundBitmapHandedBackIsConvertedTo24Bits) {
+  TBitmap& Own = Cad.BkBitmap();
+  Own.SetPixelFormat(TPixelFormat::pf8bit);
+  Own.SetSize(10, 10);
+  ASSERT_EQ(Own.PixelFormat(), TPixelFormat::pf8bit);
+  Cad.SetBkBitmap(&Own);
+  EXPECT_EQ(Own.PixelFormat(), TPixelFormat::pf24bit);
+  EXPECT_EQ(Own.Width(), 10);
+}
+
 TEST_F(Painting, DiagonalBarCrossingASmallAreaWithoutAPointInItIsRepainted) {
   // A bar 2 pixels thick from about (130, 170) to (170, 130): its box is no larger than the
   // area and none of its corners lies in it, but its middle crosses it.
@@ -216,10 +302,11 @@ TEST_F(Painting, SelectionMarksFollowHotShowAndOnPaintAlwaysRuns) {
   };
   Cad.Repaint();
   EXPECT_EQ(At(20, 20), clLime);
+  EXPECT_EQ(At(16, 17), clBlack);  // the outline of the corner's handle, outside the shape
   EXPECT_EQ(Painted, 1);
   Cad.SetHotShow(false);
   Cad.Repaint();
-  EXPECT_NE(At(17, 17), clBlack);
+  EXPECT_EQ(At(16, 17), clWhite);
   EXPECT_NE(At(20, 20), clLime);
   EXPECT_EQ(Painted, 2);
   EXPECT_FALSE(Cad.Busy);
