@@ -101,16 +101,20 @@ void NormalizeAngle(Single& A) {
     A = 0;  // no direction to keep, and stepping by 2*Pi would never end
     return;
   }
-  // Far out, one 2*Pi step is lost in the float's rounding; reduce first so the steps below end.
-  if (std::fabs(A) >= 65536.0f) A = Single(std::fmod(Extended(A), TwoPi));
+  // Whole turns come off one at a time, each rounded to Single. Far out a turn is lost in that
+  // rounding and the value would stay put for ever: only there is the rest taken at once.
+  const auto Step = [](Single V, Extended Turn) {
+    const Single Next = Single(V + Turn);
+    return Next != V ? Next : Single(std::fmod(Extended(V), TwoPi));
+  };
   if (A > TwoPi) {
     do {
-      A = Single(A - TwoPi);
+      A = Step(A, -TwoPi);
     } while (!(A < TwoPi));
   }
   if (A < -TwoPi) {
     do {
-      A = Single(A + TwoPi);
+      A = Step(A, TwoPi);
     } while (!(A > -TwoPi));
   }
 }

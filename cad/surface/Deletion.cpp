@@ -57,6 +57,23 @@ void RenumberRelations(TMyShape& T, int B) {
   }
 }
 
+// A snapshot's own ShapeIndex follows its shape like the relations do, so that it never names
+// itself. The snapshot of the removed shape keeps B: that is where the shape stood, a place to
+// put it back, while its relations go on naming the live shapes.
+void RenumberSnapshot(TMyShape& T, int B) {
+  RenumberRelations(T, B);
+  if (T.ShapeIndex > B) --T.ShapeIndex;
+}
+
+// Where S is in Shapes now; its ShapeIndex is only a hint, as a host may have written it.
+int PositionOf(const TZiVAD& Surface, const TMyShape* S) {
+  const int I = S->ShapeIndex;
+  if (I >= 0 && I < Surface.ShapeCount() && Surface.Shapes[size_t(I)].get() == S) return I;
+  for (int K = 0; K < Surface.ShapeCount(); ++K)
+    if (Surface.Shapes[size_t(K)].get() == S) return K;
+  return -1;
+}
+
 }  // namespace
 
 // =============================================================================================
@@ -76,14 +93,16 @@ bool TZiVAD::DeleteShape(int AShapeId, bool AJournal) {
   if (AJournal) RecordAction(TArrMyShape{S}, ACT_DELETE);
 
   // Members before their group; a locked member stays, but its own members are still walked.
-  std::vector<int> Ids;
+  // The shapes themselves are kept, not their ids: ids may be shared, and each shape goes from
+  // the place it really holds.
+  std::vector<TMyShape*> Gone;
   detail::WalkShapeTree(*this, S, nullptr, [&](TMyShape* T) {
     if (T->Locked() && T != S) return;
-    DetachLinks(T->ShapeIndex);
-    Ids.push_back(T->ShapeId);
+    DetachLinks(PositionOf(*this, T));
+    Gone.push_back(T);
   });
-  for (int Id : Ids) {
-    const int K = IndexOfShapeId(Id);
+  for (TMyShape* T : Gone) {
+    const int K = PositionOf(*this, T);
     if (K >= 0) RemoveShapeAt(K);
   }
 
@@ -156,7 +175,7 @@ void TZiVAD::RemoveShapeAt(int B) {
 
   // The snapshots name live shapes by index too.
   for (TSavedShape& R : Journal)
-    if (R.Snapshot) RenumberRelations(*R.Snapshot, B);
+    if (R.Snapshot) RenumberSnapshot(*R.Snapshot, B);
 }
 
 // =============================================================================================
@@ -174,8 +193,11 @@ bool TZiVAD::DeleteLayer(int LayerId) {
   std::vector<int> Ids;
   for (const auto& S : Shapes)
     if (S->LayerId == LayerId && S->ParentIndex == -1) Ids.push_back(S->ShapeId);
+  // Unlocked tree by tree, whatever the top shape's own flag says: a locked member of an unlocked
+  // group would otherwise stay behind on a layer that no longer exists.
   for (int Id : Ids)
-    if (TMyShape* S = ShapeByIndex(IndexOfShapeId(Id))) S->SetLocked(false);
+    if (TMyShape* S = ShapeByIndex(IndexOfShapeId(Id))) LockShapeTree(S, false);
+  if (!Ids.empty()) Invalidate();
 
   bool Result = true;
   for (int Id : Ids) Result = DeleteShape(Id, true);

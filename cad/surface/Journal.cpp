@@ -1,5 +1,7 @@
 // TZiVAD - the undo journal: recording actions as shape snapshots, trimming and renumbering.
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "cad/cad.h"
 #include "surface/SurfaceInternal.h"
@@ -35,6 +37,22 @@ void DropOldestAction(std::vector<TSavedShape>& Journal) {
   for (TSavedShape& R : Journal) --R.ActionId;
 }
 
+// One journal record of AShape as it is now, without its action number; none for a missing
+// shape or a class the journal cannot clone.
+std::optional<TSavedShape> MakeRecord(TZiVAD& Surface, TMyShape* AShape, const String& AAction) {
+  if (!AShape) return std::nullopt;
+  std::unique_ptr<TMyShape> Snapshot = Surface.CreateShapeByClassName(AShape->ClassName(), &Surface);
+  if (!Snapshot) return std::nullopt;
+  Snapshot->AssignShape(*AShape);
+  Snapshot->LinkLines.clear();
+
+  TSavedShape Rec;
+  Rec.ShapeName = AShape->Name().substr(0, 255);
+  Rec.Snapshot = std::move(Snapshot);
+  Rec.ActionKind = AAction;
+  return Rec;
+}
+
 }  // namespace
 
 // =============================================================================================
@@ -44,54 +62,47 @@ void DropOldestAction(std::vector<TSavedShape>& Journal) {
 void TZiVAD::RecordAction(const TArrMyShape& AShapes, const String& AAction) {
   if (FUndoRedoSize == 0) return;
   const TRecordScope Scope = ScopeOf(AAction);
-  // An action that records nothing must not push a real one out of a full journal.
-  const bool AnyShape = std::any_of(AShapes.begin(), AShapes.end(), [](TMyShape* S) { return S != nullptr; });
-  if (Scope == TRecordScope::None || !AnyShape) return;
-  if ((Scope == TRecordScope::FirstShape || Scope == TRecordScope::FirstShapeMembers) && !AShapes.front())
-    return;
+  if (Scope == TRecordScope::None || AShapes.empty()) return;
 
-  while (ActionCount(Journal) >= int(FUndoRedoSize)) DropOldestAction(Journal);
-  FRecordingAction = ActionCount(Journal);
-
+  // The snapshots are taken first: an action that records nothing (no shape, a group without
+  // members, a class that cannot be cloned) must not push a real one out of a full journal.
+  std::vector<TSavedShape> Records;
+  const auto Take = [&](TMyShape* S) {
+    if (auto R = MakeRecord(*this, S, AAction)) Records.push_back(std::move(*R));
+  };
   switch (Scope) {
     case TRecordScope::EachShapeWithMembers:
-      for (auto It = AShapes.rbegin(); It != AShapes.rend(); ++It)
-        detail::WalkShapeTree(*this, *It, [&](TMyShape* S) { TakeSnapshot(S, AAction); }, nullptr);
+      for (auto It = AShapes.rbegin(); It != AShapes.rend(); ++It) detail::WalkShapeTree(*this, *It, Take, nullptr);
       break;
     case TRecordScope::EachShape:
-      for (auto It = AShapes.rbegin(); It != AShapes.rend(); ++It)
-        if (*It) TakeSnapshot(*It, AAction);
+      for (auto It = AShapes.rbegin(); It != AShapes.rend(); ++It) Take(*It);
       break;
-    case TRecordScope::FirstShape: TakeSnapshot(AShapes.front(), AAction); break;
-    case TRecordScope::FirstShapeMembers: {
-      const TMyShapeNo Members = AShapes.front()->Children;
-      for (std::uint32_t K : Members)
-        if (TMyShape* M = ShapeByIndex(int(K))) TakeSnapshot(M, AAction);
+    case TRecordScope::FirstShape: Take(AShapes.front()); break;
+    case TRecordScope::FirstShapeMembers:
+      if (const TMyShape* First = AShapes.front()) {
+        const TMyShapeNo Members = First->Children;
+        for (std::uint32_t K : Members) Take(ShapeByIndex(int(K)));
+      }
       break;
-    }
     case TRecordScope::None: break;
   }
-  FRecordingAction = -1;
+  if (Records.empty()) return;
+
+  while (ActionCount(Journal) >= int(FUndoRedoSize)) DropOldestAction(Journal);
+  const int ActionId = ActionCount(Journal);
+  for (TSavedShape& R : Records) {
+    R.ActionId = ActionId;
+    Journal.push_back(std::move(R));
+  }
 }
 
 void TZiVAD::TakeSnapshot(TMyShape* AShape, const String& AAction) {
-  if (!AShape || FUndoRedoSize == 0) return;
-  // Outside RecordAction a snapshot joins the latest action.
-  int ActionId = FRecordingAction;
-  if (ActionId < 0) ActionId = Journal.empty() ? 0 : Journal.back().ActionId;
-
-  std::unique_ptr<TMyShape> Snapshot = CreateShapeByClassName(AShape->ClassName(), this);
-  // A class the journal cannot clone is not recorded.
-  if (!Snapshot) return;
-  Snapshot->AssignShape(*AShape);
-  Snapshot->LinkLines.clear();
-
-  TSavedShape Rec;
-  Rec.ActionId = ActionId;
-  Rec.ShapeName = AShape->Name().substr(0, 255);
-  Rec.Snapshot = std::move(Snapshot);
-  Rec.ActionKind = AAction;
-  Journal.push_back(std::move(Rec));
+  if (FUndoRedoSize == 0) return;
+  auto Rec = MakeRecord(*this, AShape, AAction);
+  if (!Rec) return;
+  // Taken on its own, a snapshot joins the latest action.
+  Rec->ActionId = Journal.empty() ? 0 : Journal.back().ActionId;
+  Journal.push_back(std::move(*Rec));
 }
 
 // =============================================================================================

@@ -2,6 +2,7 @@
 // simple setters.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "cad/cad.h"
@@ -170,11 +171,14 @@ int TZiVAD::AddLayer(const String& Name, bool Visible) {
     if (L.Name == Name) return -1;
   // The layer count is a byte: a 256th layer would read as none at all.
   if (Layers.size() >= 255) return -1;
-  const int Id = NextLayerId;
+  // The counter moves on only after OnNewLayer; a layer its handler adds takes the next free id.
+  int Id = NextLayerId;
+  while (std::any_of(Layers.begin(), Layers.end(), [Id](const LayerRec& L) { return L.Id == Id; })) ++Id;
   Layers.push_back(LayerRec{Name, Id, Visible});
   CurrentLayerId = Id;
   if (OnNewLayer) OnNewLayer(Id, Name, Visible);
-  NextLayerId = Id + 1;
+  // A handler may have added layers of its own meanwhile: the counter never goes back below them.
+  NextLayerId = std::max(NextLayerId, Id + 1);
   return Id;
 }
 
@@ -273,6 +277,11 @@ std::unique_ptr<TMyShape> ConstructForTool(TDrawTool Tool, TZiVAD* ACAD) {
   }
 }
 
+// Whether V survives the conversion to Single as a finite number.
+bool FitsSingle(Extended V) {
+  return std::isfinite(V) && std::fabs(V) <= Extended(std::numeric_limits<Single>::max());
+}
+
 bool IsCreationTool(TDrawTool Tool) {
   return Tool == TDrawTool::SpLinkLine ||
          (int(Tool) >= int(TDrawTool::SpLine) && int(Tool) <= int(TDrawTool::SpElliArc));
@@ -285,7 +294,8 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
   if (!ACAD) ACAD = this;
   if (!AddShapeCountFits(ATool, APoints.size())) return -1;
   // A NaN or infinite number from the host would poison every later bound, hit test and paint.
-  if (!std::isfinite(AAngle)) return -1;
+  // The angle is kept as a Single: one too large for it would turn into infinity there.
+  if (!FitsSingle(AAngle)) return -1;
   for (const TMyPoint& P : APoints)
     if (!std::isfinite(P.X) || !std::isfinite(P.Y)) return -1;
 
@@ -301,6 +311,11 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
       case TXYMode::Mode3: P.X = W - P.X; break;
     }
   }
+  // A finite device point can still overflow once it is made logical (a zoom below 1); such a
+  // shape is refused before anything is made.
+  const Double Z = ACAD->Zoom();
+  for (const TMyPoint& P : Pts)
+    if (!FitsSingle(P.X / Z) || !FitsSingle(P.Y / Z)) return -1;
 
   std::unique_ptr<TMyShape> Made;
   if (ATool == TDrawTool::SpElliArc) {
@@ -320,7 +335,6 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
   try {
     TMyShape& S = *Made;
     if (ATool == TDrawTool::SpText) S.SetInfo(AText);
-    const Double Z = ACAD->Zoom();
     for (const TMyPoint& P : Pts) S.Points.push_back(TMyPoint{Single(P.X / Z), Single(P.Y / Z)});
     S.Anchors.clear();
     if (ATool == TDrawTool::SpPolygon) S.Points.push_back(S.Points.front());
@@ -409,10 +423,11 @@ int TZiVAD::IndexOfShapeId(int AShapeId) const {
     const int I = S->ShapeIndex;
     if (S->ShapeId == AShapeId && I >= 0 && I < ShapeCount() && Shapes[size_t(I)].get() == S) return I;
   }
-  for (const auto& S : Shapes)
-    if (S->ShapeId == AShapeId) {
-      RegisterShapeId(S.get(), AShapeId);
-      return S->ShapeIndex;
+  // The position found is the answer: the shape's own ShapeIndex may have been written by a host.
+  for (int I = 0; I < ShapeCount(); ++I)
+    if (TMyShape* S = Shapes[size_t(I)].get(); S->ShapeId == AShapeId) {
+      RegisterShapeId(S, AShapeId);
+      return I;
     }
   return -1;
 }

@@ -86,7 +86,11 @@ class TMyShape : public TComponent {
   void SetResizeEnable(bool V) { FResizeEnable = V; }
   [[nodiscard]] TUserData* UserData() const { return FUserData.get(); }
   // Replaces the reference; the shape frees the object it holds.
-  void SetUserData(TUserData* V) { FUserData.reset(V); }
+  // Handing back the object already held must not free it.
+  void SetUserData(TUserData* V) {
+    if (V == FUserData.get()) return;
+    FUserData.reset(V);
+  }
   [[nodiscard]] bool Visible() const { return FVisible; }
   void SetVisible(bool V) { FVisible = V; }
   TNotifyEvent OnClick;

@@ -254,7 +254,11 @@ class TZiVAD : public TGraphicControl {
   [[nodiscard]] bool CrossLine() const { return FCrossLine; }
   void SetCrossLine(bool V) { FCrossLine = V; }
   [[nodiscard]] TUserData* UserData() const { return FUserData.get(); }
-  void SetUserData(TUserData* V) { FUserData.reset(V); }
+  // Handing back the object already held must not free it.
+  void SetUserData(TUserData* V) {
+    if (V == FUserData.get()) return;
+    FUserData.reset(V);
+  }
 
   // The dialog the text tool opens to edit a text's lines (installed by the host).
   TStringsEditor StringsEditor;
@@ -323,8 +327,6 @@ class TZiVAD : public TGraphicControl {
   TColor FColorOfBackGround = clWhite;
   std::unique_ptr<TGridObject> FGridOperation;
   Byte FUndoRedoSize = 10;
-  // Number of the action RecordAction is recording (-1 outside it), for TakeSnapshot.
-  int FRecordingAction = -1;
   std::unique_ptr<TUserData> FUserData;
 
   Double FZoom = 1;

@@ -138,6 +138,20 @@ TEST(GeometryTest, NormalizeAngleEndsOnHugeAndInfiniteValues) {
   EXPECT_EQ(Inf, 0.0f);
 }
 
+TEST(GeometryTest, NormalizeAngleStepsTurnByTurnWhereEachStepCounts) {
+  // The turns come off one at a time, each rounded to Single, as long as a step changes the value:
+  // the result is that of the plain loop, rounding errors included, not a remainder taken at once.
+  constexpr Extended Turn = 6.283185307179586477L;
+  for (Single In : {100000.0f, -100000.0f, 70000.5f, 1.0e6f}) {
+    SCOPED_TRACE(In);
+    Single Expected = In;
+    while (!(Expected < Turn) || !(Expected > -Turn)) Expected = Single(Expected > 0 ? Expected - Turn : Expected + Turn);
+    Single A = In;
+    NormalizeAngle(A);
+    EXPECT_EQ(A, Expected);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Side tests
 // ---------------------------------------------------------------------------------------------

@@ -351,9 +351,23 @@ TEST_F(ShapeTest, AssignShapeFromAShapeWithoutPointsKeepsTheCentre) {
   TMyShape Empty(&Surface);
   Empty.Centre = TMyPoint{8, 9};
   TMyShape Copy(&Surface);
+  Copy.Centre = TMyPoint{3, 4};
   Copy.AssignShape(Empty);
   EXPECT_TRUE(Copy.Points.empty());
-  EXPECT_EQ(Copy.Centre, (TMyPoint{0, 0}));
+  // Nothing to centre on: the target's own centre stays, the source's is not taken.
+  EXPECT_EQ(Copy.Centre, (TMyPoint{3, 4}));
+}
+
+TEST_F(ShapeTest, SettingTheUserDataAlreadyHeldKeepsIt) {
+  TMyShape S(&Surface);
+  S.SetUserData(new TUserData);  // the shape frees what it held and what it holds
+  S.UserData()->AddItem("k", "v");
+  TUserData* Held = S.UserData();
+  S.SetUserData(Held);
+  ASSERT_EQ(S.UserData(), Held);
+  EXPECT_EQ(S.UserData()->ItemCount(), 1);
+  S.UserData()->AddItem("k2", "v2");
+  EXPECT_EQ(S.UserData()->Items[1], (TUserDataRecord{"k2", "v2"}));
 }
 
 TEST_F(ShapeTest, AssignUnlinkedLeavesRelationsAndMultiInfo) {

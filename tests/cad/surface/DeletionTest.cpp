@@ -207,6 +207,46 @@ TEST(Deletion, DeletingALayerDeletesItsShapesLockedOrNotAndMovesTheCurrentLayer)
   EXPECT_EQ(Messages.Texts, std::vector<String>{"Error!There is no Layer!"});
 }
 
+TEST(Deletion, DeletingALayerTakesALockedMemberOfAnUnlockedGroup) {
+  TZiVAD Cad;
+  AddBox(Cad, "OnZero", 0, 0, 5, 5);
+  Cad.AddLayer("One", true);
+  TMyShape* Member = AddBox(Cad, "Member", 0, 0, 5, 5);
+  TMyShape* Group = test::StoreByClass(Cad, "TMyGroup", Box(0, 0, 5, 5));
+  test::MakeGroup(Group, {Member});
+  Cad.LockShapeTree(Member, true);
+  ASSERT_FALSE(Group->Locked());
+
+  ASSERT_TRUE(Cad.DeleteLayer(1));
+  // Nothing is left behind on a layer that no longer exists.
+  EXPECT_EQ(Order(Cad), std::vector<String>{"OnZero"});
+  ExpectIndicesTrue(Cad);
+}
+
+// Each shape of a deletion goes from the place it really holds: neither a ShapeIndex written by a
+// host nor an id shared with another shape may point the removal elsewhere.
+TEST(Deletion, DeleteShapeRemovesTheShapesOfTheWalkWhereTheyAre) {
+  TZiVAD Cad;
+  TMyShape* A = AddBox(Cad, "A", 0, 0, 5, 5);
+  TMyShape* B = AddBox(Cad, "B", 0, 0, 5, 5);
+  AddBox(Cad, "C", 0, 0, 5, 5);
+  B->ShapeIndex = 5;  // past the end
+  EXPECT_EQ(Cad.IndexOfShapeId(B->ShapeId), 1);
+  ASSERT_TRUE(Cad.DeleteShape(B->ShapeId, true));
+  EXPECT_EQ(Order(Cad), (std::vector<String>{"A", "C"}));
+  ExpectIndicesTrue(Cad);
+
+  // A member that shares its id with an earlier shape: the member goes, not the earlier one.
+  TMyShape* Member = AddBox(Cad, "Member", 0, 0, 5, 5);
+  TMyShape* Group = test::StoreByClass(Cad, "TMyGroup", Box(0, 0, 5, 5));
+  Group->SetName("Group");
+  test::MakeGroup(Group, {Member});
+  Member->ShapeId = A->ShapeId;
+  ASSERT_TRUE(Cad.DeleteShape(Group->ShapeId, false));
+  EXPECT_EQ(Order(Cad), (std::vector<String>{"A", "C"}));
+  ExpectIndicesTrue(Cad);
+}
+
 TEST(Deletion, DeleteAllLayersEmptiesTheSurfaceAndRestartsTheLayerIds) {
   TZiVAD Cad;
   AddBox(Cad, "A", 0, 0, 5, 5);

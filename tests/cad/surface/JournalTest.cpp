@@ -141,6 +141,12 @@ TEST(Journal, AnActionThatRecordsNothingDoesNotPushOutAnother) {
   ASSERT_EQ(Names(Cad), (std::vector<String>{"S0", "S1", "S2"}));
   Cad.RecordAction({Cad.ShapeByIndex(0)}, "ACT_UNKNOWN");
   Cad.RecordAction({}, ACT_CHANGE);
+  // Known kinds whose shapes give no snapshot: a group without members, a class the journal
+  // cannot clone.
+  Cad.RecordAction({Cad.ShapeByIndex(0)}, ACT_UNGROUP);
+  TMyShape Plain(&Cad);
+  Cad.RecordAction({&Plain}, ACT_CHANGE);
+  Cad.RecordAction({&Plain}, ACT_GROUP);
   EXPECT_EQ(Names(Cad), (std::vector<String>{"S0", "S1", "S2"}));
   EXPECT_EQ(ActionIds(Cad), (std::vector<int>{0, 1, 2}));
 }
@@ -212,25 +218,53 @@ TEST_F(TreeSurface, RemovingAShapeRenumbersTheSnapshotsRelations) {
   const TMyShape& GSnap = *Cad.Journal[0].Snapshot;
   const TMyShape& M1Snap = *Cad.Journal[1].Snapshot;
   const TMyShape& SubSnap = *Cad.Journal[2].Snapshot;
+  const TMyShape& M2Snap = *Cad.Journal[3].Snapshot;
   const auto& LSnap = static_cast<const TMyLinkLine&>(*Cad.Journal[4].Snapshot);
+  // A snapshot whose shape is still on the surface names that shape by its ShapeIndex, and so
+  // never names itself as parent or child.
+  const auto ExpectSnapshotsFollowTheirShapes = [&] {
+    for (const TSavedShape& Rec : Cad.Journal) {
+      const TMyShape& Snap = *Rec.Snapshot;
+      const TMyShape* Live = Cad.ShapeByIndex(Snap.ShapeIndex);
+      if (!Live || Live->ShapeId != Snap.ShapeId) continue;  // its shape is gone
+      SCOPED_TRACE(Rec.ShapeName);
+      EXPECT_NE(Snap.ParentIndex, Snap.ShapeIndex);
+      for (std::uint32_t K : Snap.Children) EXPECT_NE(int(K), Snap.ShapeIndex);
+    }
+  };
 
   Cad.RemoveShapeAt(Sub->ShapeIndex);  // 0: everything above moves down
+  EXPECT_EQ(GSnap.ShapeIndex, 2);
   EXPECT_EQ(GSnap.Children, (TMyShapeNo{0, 1}));
+  EXPECT_EQ(M1Snap.ShapeIndex, 0);
   EXPECT_TRUE(M1Snap.Children.empty());  // Sub is gone: no entry may name its old place
   EXPECT_EQ(M1Snap.ParentIndex, 2);
+  EXPECT_EQ(M2Snap.ShapeIndex, 1);
+  EXPECT_EQ(M2Snap.ParentIndex, 2);
+  // Sub's own snapshot keeps the place Sub stood at; its parent M1 is now at 0.
+  EXPECT_EQ(SubSnap.ShapeIndex, 0);
   EXPECT_EQ(SubSnap.ParentIndex, 0);
+  EXPECT_EQ(LSnap.ShapeIndex, 4);
   EXPECT_EQ(LSnap.StartShapeIndex, 1);
   EXPECT_EQ(LSnap.EndShapeIndex, 3);
+  ExpectSnapshotsFollowTheirShapes();
 
   Cad.RemoveShapeAt(A->ShapeIndex);  // 3: the connector's end shape
+  EXPECT_EQ(LSnap.ShapeIndex, 3);
   EXPECT_EQ(LSnap.EndShapeIndex, -1);
   EXPECT_EQ(LSnap.EndAnchor, -1);
   EXPECT_EQ(LSnap.StartShapeIndex, 1);
   EXPECT_EQ(LSnap.StartAnchor, 0);
+  ExpectSnapshotsFollowTheirShapes();
 
   Cad.RemoveShapeAt(G->ShapeIndex);  // 2: the group of M1 and M2
   EXPECT_EQ(M1Snap.ParentIndex, -1);
+  EXPECT_EQ(M2Snap.ParentIndex, -1);
+  EXPECT_EQ(GSnap.ShapeIndex, 2);  // where G stood
   EXPECT_EQ(GSnap.Children, (TMyShapeNo{0, 1}));
+  EXPECT_EQ(LSnap.ShapeIndex, 2);
+  EXPECT_EQ(SubSnap.ShapeIndex, 0);  // before the removed place: unchanged
+  ExpectSnapshotsFollowTheirShapes();
 }
 
 TEST(Journal, DeletingAGroupRecordsItAndAllItsMembersAsOneAction) {

@@ -124,8 +124,7 @@ struct Model {
     std::vector<int> Ids;
     for (int Id : Order)
       if (Shapes[Id].Layer == LayerId && Shapes[Id].Parent == -1) Ids.push_back(Id);
-    for (int Id : Ids)
-      if (Shapes[Id].Locked) LockTree(Id, false);  // the Locked setter acts only on a change
+    for (int Id : Ids) LockTree(Id, false);  // each whole tree, whatever its top shape's flag
     bool Result = true;
     for (int Id : Ids) Result = DeleteShape(Id);
     if (Result) {
@@ -533,6 +532,17 @@ class RelationsRun {
       EXPECT_EQ(IdOrFree(Snap.ParentIndex), M.Live(E.Parent) ? E.Parent : -1);
       EXPECT_EQ(Ids(Snap.Children), LiveOnly(E.Children));
       EXPECT_TRUE(Snap.LinkLines.empty());
+      // A snapshot never names itself as parent or child. While its shape is on the surface its
+      // ShapeIndex follows that shape; once the shape is gone it keeps the place the shape stood
+      // at, which is a place to put it back, not a shape its relations could name.
+      if (M.Live(Snap.ShapeId)) {
+        EXPECT_EQ(IdAt(Snap.ShapeIndex), Snap.ShapeId);
+        EXPECT_NE(Snap.ParentIndex, Snap.ShapeIndex);
+        for (std::uint32_t K : Snap.Children) EXPECT_NE(int(K), Snap.ShapeIndex);
+      } else {
+        EXPECT_GE(Snap.ShapeIndex, 0);
+        EXPECT_LE(Snap.ShapeIndex, Cad.ShapeCount());
+      }
       if (const auto* L = dynamic_cast<const TMyLinkLine*>(&Snap)) {
         EXPECT_EQ(IdOrFree(L->StartShapeIndex), M.Live(E.Start) ? E.Start : -1);
         EXPECT_EQ(L->StartAnchor, M.Live(E.Start) ? E.StartAnchor : -1);

@@ -131,6 +131,23 @@ TEST(SurfaceCore, AddLayerRefusesAnExistingNameAndMakesANewLayerCurrent) {
   EXPECT_EQ(S->LayerId, 1);
 }
 
+TEST(SurfaceCore, ALayerAddedFromOnNewLayerGetsAnIdOfItsOwn) {
+  TZiVAD Cad;
+  int Inner = -2;
+  Cad.OnNewLayer = [&](int, const String& Name, bool) {
+    if (Name == "Outer") Inner = Cad.AddLayer("Inner", true);
+  };
+  const int Outer = Cad.AddLayer("Outer", true);
+  EXPECT_EQ(Outer, 1);
+  EXPECT_EQ(Inner, 2);
+  std::vector<int> Ids;
+  for (const LayerRec& L : Cad.Layers) Ids.push_back(L.Id);
+  EXPECT_EQ(Ids, (std::vector<int>{0, 1, 2}));
+  // The counter does not go back below the inner layer.
+  EXPECT_EQ(Cad.NextLayerId, 3);
+  EXPECT_EQ(Cad.AddLayer("After", true), 3);
+}
+
 TEST(SurfaceCore, LayerCountNeverWrapsPast255) {
   TZiVAD Cad;
   for (int I = 1; I < 255; ++I) ASSERT_EQ(Cad.AddLayer("L" + std::to_string(I), true), I);
@@ -151,6 +168,8 @@ struct AddShapeRow {
   std::vector<TMyPoint> Points;
   const char* ClassName;  // nullptr: refused
   std::vector<TMyPoint> Stored;
+  Extended Angle = 0;
+  Double Zoom = 1;
 };
 
 class AddShapeTable : public ::testing::TestWithParam<AddShapeRow> {};
@@ -161,7 +180,8 @@ TEST_P(AddShapeTable, MakesTheToolsClassOnlyForAFittingPointCount) {
   TZiVAD Cad;
   int Added = 0;
   Cad.OnShapeAdded = [&](TMyShape*&, int) { ++Added; };
-  const int Id = Cad.AddShape(&Cad, Row.Tool, "", Row.Points, 0, "text");
+  Cad.SetZoom(Row.Zoom);
+  const int Id = Cad.AddShape(&Cad, Row.Tool, "", Row.Points, Row.Angle, "text");
   if (!Row.ClassName) {
     EXPECT_EQ(Id, -1);
     EXPECT_EQ(Cad.ShapeCount(), 0);
@@ -213,7 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
         AddShapeRow{"Empty", TDrawTool::SpPolyLine, {}, nullptr, {}},
         // Numbers that would poison every bound and paint are refused where they enter.
         AddShapeRow{"NaNPoint", TDrawTool::SpLine, {P0, TMyPoint{NAN, 1}}, nullptr, {}},
-        AddShapeRow{"InfinitePoint", TDrawTool::SpLine, {P0, TMyPoint{1, INFINITY}}, nullptr, {}}),
+        AddShapeRow{"InfinitePoint", TDrawTool::SpLine, {P0, TMyPoint{1, INFINITY}}, nullptr, {}},
+        // Finite as given, but not once kept as Single or divided by the zoom.
+        AddShapeRow{"AngleTooLargeForSingle", TDrawTool::SpLine, {P0, P3}, nullptr, {}, 1e39L},
+        AddShapeRow{"PointOverflowsAtHalfZoom", TDrawTool::SpLine, {P0, TMyPoint{3e38f, 1}}, nullptr, {}, 0, 0.5},
+        AddShapeRow{"LargePointAtZoomOne", TDrawTool::SpLine, {P0, TMyPoint{3e38f, 1}}, "TMyLine",
+                    {P0, TMyPoint{3e38f, 1}}},
+        AddShapeRow{"HalfZoom", TDrawTool::SpLine, {P0, P3}, "TMyLine", {P0, TMyPoint{40, 60}}, 0, 0.5}),
     [](const ::testing::TestParamInfo<AddShapeRow>& I) { return std::string(I.param.Label); });
 
 TEST(SurfaceCore, AddShapeNumbersSelectsJournalsAndFindsShapesByName) {
@@ -550,7 +576,9 @@ TEST(SurfaceCore, TopLevelShapeAndLockShapeTreeFollowTheGroupTree) {
   // Relations that loop back end the walks instead of hanging them.
   Leaf->Children.push_back(std::uint32_t(Outer->ShapeIndex));
   Outer->ParentIndex = Leaf->ShapeIndex;
-  (void)Cad.TopLevelShape(Leaf);
+  const TMyShape* Top = Cad.TopLevelShape(Leaf);
+  EXPECT_TRUE(Top == Leaf || Top == Inner || Top == Outer);
+  EXPECT_EQ(Cad.TopLevelShape(Alone), Alone);
   Cad.LockShapeTree(Outer, false);
   EXPECT_FALSE(Leaf->Locked());
   EXPECT_FALSE(Outer->Locked());
@@ -614,6 +642,13 @@ TEST(SurfaceCore, UserDataKeepsUniqueKeysInOrderAndCopiesExactly) {
   Cad.SetUserData(new TUserData);  // the surface frees what it holds
   Cad.UserData()->AddItem("k", "v");
   EXPECT_EQ(Cad.UserData()->ItemCount(), 1);
+  // Handing back the object it holds keeps it alive and unchanged.
+  TUserData* Held = Cad.UserData();
+  Cad.SetUserData(Held);
+  ASSERT_EQ(Cad.UserData(), Held);
+  EXPECT_EQ(Cad.UserData()->Items, (std::vector<TUserDataRecord>{{"k", "v"}}));
+  Cad.UserData()->AddItem("k2", "v2");
+  EXPECT_EQ(Cad.UserData()->ItemCount(), 2);
 }
 
 // ---------------------------------------------------------------------------------------------
