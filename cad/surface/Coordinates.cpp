@@ -50,6 +50,36 @@ int ClampToInt(double V) {
 
 }  // namespace
 
+// A zoom or page change that would make the control larger than a picture can be (its front
+// image holds every pixel) is refused: the page settings, the zoom and the control's size are
+// put back as they were, so the surface stays usable.
+template <class F>
+void TZiVAD::ChangePageOrRollBack(F&& Change) {
+  const Double OldZoom = FZoom;
+  const Cardinal OldW = FPageWidth, OldH = FPageHeight;
+  const TPageStyle OldStyle = FPageStyle;
+  const TPrinterOrientation OldOrientation = FPageOrientation;
+  const int OldLeft = Left(), OldTop = Top(), OldWidth = Width(), OldHeight = Height();
+  TBusyScope B(Busy);
+  // A nested change (orientation applying the page style) leaves the roll-back to the outermost.
+  struct TDepth {
+    int& D;
+    explicit TDepth(int& Depth) : D(Depth) { ++D; }
+    ~TDepth() { --D; }
+  } Depth(FPageChangeDepth);
+  try {
+    Change();
+  } catch (const EInvalidGraphic&) {
+    if (FPageChangeDepth > 1) throw;
+    FZoom = OldZoom;
+    FPageWidth = OldW;
+    FPageHeight = OldH;
+    FPageStyle = OldStyle;
+    FPageOrientation = OldOrientation;
+    SetBounds(OldLeft, OldTop, OldWidth, OldHeight);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // TZiVAD - zoom, ratio, unit, corner system
 // ---------------------------------------------------------------------------------------------
@@ -58,10 +88,11 @@ void TZiVAD::SetZoom(Double Value) {
   // Every device/logical conversion divides by the zoom: only finite positive factors are taken.
   if (!std::isfinite(Value) || Value <= 0) return;
   if (Value == FZoom) return;
-  TBusyScope B(Busy);
-  FZoom = Value;
-  SetHeight(PageSideToDevice(FPageHeight));
-  SetWidth(PageSideToDevice(FPageWidth));
+  ChangePageOrRollBack([&] {
+    FZoom = Value;
+    SetHeight(PageSideToDevice(FPageHeight));
+    SetWidth(PageSideToDevice(FPageWidth));
+  });
 }
 
 void TZiVAD::SetRatio(Double V) {
@@ -108,37 +139,42 @@ TPageStyle TZiVAD::MatchPageStyle(Cardinal W, Cardinal H) const {
 }
 
 void TZiVAD::SetPageStyle(TPageStyle Value) {
-  TBusyScope B(Busy);
-  FPageStyle = Value;
-  if (IsStandardPage(Value)) {
-    FPageWidth = PageSizes[int(Value)].W;
-    FPageHeight = PageSizes[int(Value)].H;
-  }
-  if (FPageOrientation == TPrinterOrientation::poLandscape) std::swap(FPageWidth, FPageHeight);
-  if (FPageStyle != TPageStyle::CustomerPage) {
-    SetWidth(PageSideToDevice(FPageWidth));
-    SetHeight(PageSideToDevice(FPageHeight));
-  }
+  ChangePageOrRollBack([&] {
+    FPageStyle = Value;
+    if (IsStandardPage(Value)) {
+      FPageWidth = PageSizes[int(Value)].W;
+      FPageHeight = PageSizes[int(Value)].H;
+    }
+    if (FPageOrientation == TPrinterOrientation::poLandscape) std::swap(FPageWidth, FPageHeight);
+    if (FPageStyle != TPageStyle::CustomerPage) {
+      SetWidth(PageSideToDevice(FPageWidth));
+      SetHeight(PageSideToDevice(FPageHeight));
+    }
+  });
 }
 
 void TZiVAD::SetPageWidth(Cardinal Value) {
-  TBusyScope B(Busy);
-  FPageWidth = Value;
-  FPageStyle = MatchPageStyle(FPageWidth, FPageHeight);
-  if (FPageStyle != TPageStyle::CustomerPage) SetWidth(PageSideToDevice(FPageWidth));
+  ChangePageOrRollBack([&] {
+    FPageWidth = Value;
+    FPageStyle = MatchPageStyle(FPageWidth, FPageHeight);
+    if (FPageStyle != TPageStyle::CustomerPage) SetWidth(PageSideToDevice(FPageWidth));
+  });
 }
 
 void TZiVAD::SetPageHeight(Cardinal Value) {
-  TBusyScope B(Busy);
-  FPageHeight = Value;
-  FPageStyle = MatchPageStyle(FPageWidth, FPageHeight);
-  if (FPageStyle != TPageStyle::CustomerPage) SetHeight(PageSideToDevice(FPageHeight));
+  ChangePageOrRollBack([&] {
+    FPageHeight = Value;
+    FPageStyle = MatchPageStyle(FPageWidth, FPageHeight);
+    if (FPageStyle != TPageStyle::CustomerPage) SetHeight(PageSideToDevice(FPageHeight));
+  });
 }
 
 void TZiVAD::SetPageOrientation(TPrinterOrientation V) {
   if (V == FPageOrientation) return;
-  FPageOrientation = V;
-  SetPageStyle(FPageStyle);
+  ChangePageOrRollBack([&] {
+    FPageOrientation = V;
+    SetPageStyle(FPageStyle);
+  });
 }
 
 void TZiVAD::Resize() {

@@ -69,6 +69,12 @@ void TStream::SetSize(std::int64_t /*NewSize*/) {
 // TMemoryStream
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// No memory stream grows beyond 1 TiB: a larger size or position comes from damaged input, and
+// asking the allocator for it would only fail later and louder.
+constexpr std::int64_t MaxMemoryStreamSize = std::int64_t(1) << 40;
+}  // namespace
+
 std::size_t TMemoryStream::Read(void* Buffer, std::size_t Count) {
   if (FPos >= FData.size()) return 0;
   const std::size_t N = std::min(Count, FData.size() - FPos);
@@ -81,6 +87,7 @@ std::size_t TMemoryStream::Write(const void* Buffer, std::size_t Count) {
   if (Count == 0) return 0;
   if (Count > std::numeric_limits<std::size_t>::max() - FPos) return 0;
   const std::size_t End = FPos + Count;
+  if (End > std::size_t(MaxMemoryStreamSize)) return 0;  // WriteBuffer raises EWriteError
   if (End > FData.size()) {
     try {
       if (End > FData.capacity()) FData.reserve(std::max(End, FData.capacity() * 2));
@@ -111,7 +118,7 @@ std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
 }
 
 void TMemoryStream::SetSize(std::int64_t NewSize) {
-  if (NewSize < 0 || std::uint64_t(NewSize) > FData.max_size())
+  if (NewSize < 0 || NewSize > MaxMemoryStreamSize)
     throw EStreamError("Invalid stream size " + std::to_string(NewSize));
   try {
     FData.resize(std::size_t(NewSize));

@@ -294,6 +294,11 @@ class TZiVAD : public TGraphicControl {
   void Resize() override;
 
  private:
+  template <class F>
+  void ChangePageOrRollBack(F&& Change);
+  int FPageChangeDepth = 0;
+
+ private:
   String FVersion = "XP.h.3";
   int FArrowAngle = 10;
   Byte FArrowLength = 30;

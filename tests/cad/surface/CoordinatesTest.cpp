@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -53,6 +54,49 @@ TEST_F(Coordinates, ZoomSizesTheControlToThePageAndRefusesNonPositiveFactors) {
   Cad.SetZoom(1);
   EXPECT_EQ(Cad.Width(), 378);
   EXPECT_EQ(Cad.Height(), 1123);
+}
+
+TEST_F(Coordinates, ChangesThatWouldOutgrowAPictureAreRefusedAsAWhole) {
+  Cad.SetPageStyle(TPageStyle::A4);
+  Cad.AddShape(&Cad, TDrawTool::SpRectangle, "R", {{10, 10}, {50, 10}, {50, 40}, {10, 40}}, 0, "");
+  struct Row {
+    const char* Label;
+    std::function<void()> Change;
+  };
+  const Row Rows[] = {
+      {"zoom 64 on A4", [&] { Cad.SetZoom(64); }},
+      // Zoom 5 still fits on A4 (3970 x 5615); A0 at that zoom does not.
+      {"A0 at zoom 5", [&] { Cad.SetZoom(5); Cad.SetPageStyle(TPageStyle::A0); }},
+      {"landscape A0 at zoom 5", [&] {
+         Cad.SetZoom(5);
+         Cad.SetPageStyle(TPageStyle::A0);
+         Cad.SetPageOrientation(TPrinterOrientation::poLandscape);
+       }},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Label);
+    Cad.SetZoom(1);
+    Cad.SetPageOrientation(TPrinterOrientation::poPortrait);
+    Cad.SetPageStyle(TPageStyle::A4);
+    EXPECT_NO_THROW(R.Change());
+    EXPECT_FALSE(Cad.Busy);
+    // Whatever was refused, the page, the zoom and the control agree with each other.
+    EXPECT_EQ(Cad.Width(), Cad.PageSideToDevice(Cad.PageWidth()));
+    EXPECT_EQ(Cad.Height(), Cad.PageSideToDevice(Cad.PageHeight()));
+    EXPECT_EQ(Cad.MatchPageStyle(Cad.PageWidth(), Cad.PageHeight()), Cad.PageStyle());
+    EXPECT_NE(Cad.PageStyle(), TPageStyle::A0);
+  }
+  // The plain refusal leaves everything as it was, and the surface still paints.
+  Cad.SetZoom(1);
+  Cad.SetPageOrientation(TPrinterOrientation::poPortrait);
+  Cad.SetPageStyle(TPageStyle::A4);
+  Cad.SetZoom(64);
+  EXPECT_EQ(Cad.Zoom(), 1);
+  EXPECT_EQ(Cad.Width(), 794);
+  EXPECT_EQ(Cad.Height(), 1123);
+  EXPECT_EQ(Cad.PageStyle(), TPageStyle::A4);
+  Cad.Repaint();
+  EXPECT_EQ(Cad.Canvas().Pixel(10, 20), Cad.Pen().Color());
 }
 
 TEST_F(Coordinates, ResizingTheControlChangesThePage) {
