@@ -4,6 +4,7 @@
 
 #include "cad/Shapes.h"
 #include "cad/Surface.h"
+#include "surface/FlagGuard.h"
 
 namespace cad {
 
@@ -152,34 +153,17 @@ void TMyShape::SetPen(const TPen& V) { FPen->Assign(V); }
 // TMyShape - passing the look on to members
 // =============================================================================================
 
-namespace {
-
-// Sets a flag for the lifetime of the guard and restores it, also when an exception passes.
-class TFlagGuard {
- public:
-  explicit TFlagGuard(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TFlagGuard() { FFlag = FOld; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
-
-}  // namespace
-
 void TMyShape::PassLookToMembers() {
   // A member list that leads back to this shape (a broken relation) must not recurse for ever.
   if (FPassingLook || !Surface) return;
-  TFlagGuard Busy(FPassingLook);
+  detail::TFlagGuard Busy(FPassingLook);
   for (std::size_t i = 0; i < Children.size(); ++i) {
     TMyShape* M = Surface->ShapeByIndex(int(Children[i]));
     if (!M || M->FPassingLook) continue;  // M is already passing the look: a loop
     {
       // The member hands the whole look to its own members once, below, instead of once for
       // every part copied here (which would multiply with the depth of the tree).
-      TFlagGuard Quiet(M->FPassingLook);
+      detail::TFlagGuard Quiet(M->FPassingLook);
       M->FPen->Assign(*FPen);
       M->CopyBrush(*FBrush);
       M->FFont->Assign(*FFont);
@@ -193,7 +177,7 @@ void TMyShape::PassLookToMembers() {
 
 void TMyShape::PassFontToMembers() {
   if (FPassingLook || !Surface) return;
-  TFlagGuard Busy(FPassingLook);
+  detail::TFlagGuard Busy(FPassingLook);
   for (std::size_t i = 0; i < Children.size(); ++i) {
     TMyShape* M = Surface->ShapeByIndex(int(Children[i]));
     if (!M || M->FPassingLook) continue;

@@ -6,23 +6,11 @@
 #include <utility>
 
 #include "cad/Surface.h"
+#include "surface/FlagGuard.h"
 
 namespace cad {
 
 namespace {
-
-// Sets Busy for a scope and puts the previous value back, also when a resize raises.
-class TBusyScope {
- public:
-  explicit TBusyScope(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TBusyScope() { FFlag = FOld; }
-  TBusyScope(const TBusyScope&) = delete;
-  TBusyScope& operator=(const TBusyScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 struct TPageSize {
   Cardinal W, H;
@@ -60,7 +48,7 @@ void TZiVAD::ChangePageOrRollBack(F&& Change) {
   const TPageStyle OldStyle = FPageStyle;
   const TPrinterOrientation OldOrientation = FPageOrientation;
   const int OldLeft = Left(), OldTop = Top(), OldWidth = Width(), OldHeight = Height();
-  TBusyScope B(Busy);
+  detail::TFlagGuard B(Busy);
   // A nested change (orientation applying the page style) leaves the roll-back to the outermost.
   struct TDepth {
     int& D;

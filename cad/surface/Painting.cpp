@@ -10,22 +10,11 @@
 #include <vector>
 
 #include "cad/Surface.h"
+#include "surface/FlagGuard.h"
 
 namespace cad {
 
 namespace {
-
-class TBusyScope {
- public:
-  explicit TBusyScope(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TBusyScope() { FFlag = FOld; }
-  TBusyScope(const TBusyScope&) = delete;
-  TBusyScope& operator=(const TBusyScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 // Working storage of a paint pass, kept between passes so that a warm pass allocates nothing.
 // Painting runs on the user-interface thread only and Busy keeps it from nesting.
@@ -181,7 +170,7 @@ void TZiVAD::SetColorOfHot(TColor V) {
 
 void TZiVAD::Paint() {
   if (Busy) return;
-  TBusyScope B(Busy);
+  detail::TFlagGuard B(Busy);
   const TRect R = Canvas().ClipRect();
   Render(R);
   if (!BackBitmap->Empty()) {
