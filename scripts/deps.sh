@@ -9,7 +9,7 @@ PACKAGES=(
   libjpeg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-liberation
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth
 )
 
 missing=()
