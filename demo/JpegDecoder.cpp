@@ -94,8 +94,10 @@ TJpegResult DecodeJpeg(const QByteArray& Data) {
 
   const long long W = Info.image_width;
   const long long H = Info.image_height;
-  if (W <= 0 || H <= 0 || W > MaxJpegSide || H > MaxJpegSide || W * H > MaxJpegPixels)
+  if (W <= 0 || H <= 0 || W > MaxJpegSide || H > MaxJpegSide)
     return Fail(QStringLiteral("size %1 x %2 is outside 1..%3 pixels per side").arg(W).arg(H).arg(MaxJpegSide));
+  if (W * H > MaxJpegPixels)
+    return Fail(QStringLiteral("size %1 x %2 is more than %3 pixels in all").arg(W).arg(H).arg(MaxJpegPixels));
 
   if (!StartDecompress(&Info, &Err)) return Fail(LibraryMessage());
   if (Info.output_components != 3 || Info.output_width != Info.image_width ||

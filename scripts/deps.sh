@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libjpeg-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
   xvfb xauth
 )

@@ -87,7 +87,7 @@ TEST(JpegDecoder, RefusesBadDataWithAReason) {
       {"last bytes missing", Good.left(Good.size() - 2), ""},
       {"zero width", WithFrameSize(Good, 0, 47), ""},
       {"too wide", WithFrameSize(Good, 60000, 47), "outside"},
-      {"too many pixels", WithFrameSize(Good, 8000, 8000), "outside"},
+      {"too many pixels", WithFrameSize(Good, 8000, 8000), "pixels in all"},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Label);

@@ -23,12 +23,6 @@ class LampPage : public ::testing::Test {
   }
 
   TMyShape* Lamp() const { return Form->ZiVAD1->ShapeByName("RectangleShape"); }
-  int LampCount() const {
-    int N = 0;
-    for (int I = 0; I < Form->ZiVAD1->ShapeCount(); ++I)
-      if (Form->ZiVAD1->ShapeByIndex(I)->Name() == "RectangleShape") ++N;
-    return N;
-  }
   // The lamp spans (90,111)-(280,220): (185,165) is inside, (90,165) and (185,111) on its
   // left and top edges, (40,60) outside.
   TColor Px(int X, int Y) const { return Form->ZiVAD1->Canvas().Pixel(X, Y); }
@@ -123,7 +117,6 @@ TEST_F(LampPage, ShowingTheFormAgainAddsNoSecondLamp) {
   Form->hide();
   Form->show();
   QApplication::processEvents();
-  EXPECT_EQ(LampCount(), 1);
   EXPECT_EQ(Form->ZiVAD1->ShapeCount(), 1);
   EXPECT_EQ(Inside(), clRed) << "the lamp that is there keeps its state";
 }

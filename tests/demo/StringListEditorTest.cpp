@@ -71,12 +71,9 @@ TEST(StringListEditor, CountLabelFollowsTheLines) {
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Text);
-    D.redStrings->setPlainText(QString::fromLatin1(R.Text));
-    D.redStringsChange();
+    D.redStrings->setPlainText(QString::fromLatin1(R.Text));  // the label follows the text
     EXPECT_EQ(D.lblCount->text(), R.Caption);
   }
-  D.redStrings->setPlainText("a\nb\nc");
-  EXPECT_EQ(D.lblCount->text(), "3 lines") << "typing updates the label too";
 }
 
 TEST(StringListEditor, GetStringsIsTheMemosLines) {
