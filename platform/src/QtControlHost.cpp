@@ -96,7 +96,16 @@ QRect LogicalRect(const TRect& R, double Ratio) {
 
 void QtControlHost::HostInvalidate(const TRect& R) { update(LogicalRect(R, Ratio())); }
 
-void QtControlHost::HostPixelsChanged(const TRect& R) { update(LogicalRect(R, Ratio())); }
+void QtControlHost::HostPixelsChanged(const TRect& R) {
+  const QRect L = LogicalRect(R, Ratio());
+  if (!FInPaint) {
+    update(L);
+    return;
+  }
+  // Only what lies outside the paint in progress still needs a paint of its own.
+  const QRegion Rest = QRegion(L).subtracted(FPaintRegion);
+  if (!Rest.isEmpty()) update(Rest);
+}
 
 void QtControlHost::HostResized() {
   if (FControl == nullptr) return;
@@ -161,7 +170,17 @@ void QtControlHost::paintEvent(QPaintEvent* Event) {
     return;
   }
   // Painting the pending area first: what the control draws is what this paint shows.
-  if (FControl->PendingInvalidation()) FControl->Update();
+  if (FControl->PendingInvalidation()) {
+    FInPaint = true;
+    FPaintRegion = Event->region();
+    try {
+      FControl->Update();
+    } catch (...) {
+      FInPaint = false;
+      throw;
+    }
+    FInPaint = false;
+  }
   const QImage& Front = FControl->FrontImage().impl().Image;
   if (Front.isNull()) {
     P.fillRect(Event->rect(), palette().window());

@@ -154,6 +154,52 @@ TEST(QtHost, ResizesCursorHintAndShowsTheFrontImage) {
   EXPECT_EQ(QColor(Shot2.pixel(10, 5)), QColor(0xFF, 0x7F, 0x7F));
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int Count = 0;
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++Count;
+    return QObject::eventFilter(Watched, Event);
+  }
+};
+
+void Settle() {
+  for (int I = 0; I < 5; ++I) QApplication::processEvents();
+}
+
+TEST(QtHost, OneScreenPaintPerInvalidationAndCanvasDrawingStillShows) {
+  Swatch S;
+  S.SetBounds(0, 0, 50, 30);
+  QtControlHost Host(S);
+  Host.show();
+  Settle();
+  PaintCounter Counter;
+  Host.installEventFilter(&Counter);
+  const int PaintsBefore = S.Paints;
+  // The paint event paints the invalid area and copies it: no second paint to copy it again.
+  S.Color = clTeal;
+  S.InvalidateRect(Rect(5, 5, 20, 15));
+  Settle();
+  EXPECT_EQ(Counter.Count, 1);
+  EXPECT_EQ(S.Paints, PaintsBefore + 1);
+  EXPECT_FALSE(S.PendingInvalidation().has_value());
+  // Drawing on the canvas between paints asks the widget for a paint of its own.
+  Counter.Count = 0;
+  S.Canvas().Brush().SetColor(clBlue);
+  S.Canvas().FillRect(Rect(30, 2, 40, 8));
+  Settle();
+  EXPECT_EQ(Counter.Count, 1);
+  EXPECT_EQ(S.Paints, PaintsBefore + 1);
+  // So does a repaint asked for outside a paint event.
+  Counter.Count = 0;
+  S.Repaint();
+  Settle();
+  EXPECT_EQ(Counter.Count, 1);
+  EXPECT_EQ(QColor(Host.grab().toImage().pixel(10, 10)), QColor(0, 0x80, 0x80));
+  Host.removeEventFilter(&Counter);
+}
+
 TEST(QtHost, ConfinesTheCursor) {
   Swatch S;
   S.SetBounds(0, 0, 50, 30);

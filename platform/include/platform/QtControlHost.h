@@ -1,6 +1,7 @@
 // The QWidget that shows any TGraphicControl and feeds it the mouse.
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/Controls.h"
@@ -44,6 +45,10 @@ class QtControlHost : public QWidget, public TControlHost {
   TGraphicControl* FControl;  // null once the control is gone
   std::optional<TRect> FClip;
   bool FInside = false;
+  // Set while paintEvent has the control paint its pending area: that area is copied to the
+  // screen by the same paint event, so asking for another paint of it would only copy it again.
+  bool FInPaint = false;
+  QRegion FPaintRegion;
 };
 
 }  // namespace platform
