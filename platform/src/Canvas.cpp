@@ -177,7 +177,14 @@ void TCanvas::Impl::SetBaseClip(const std::optional<TRect>& R) {
 
 namespace {
 
-// What one drawing call works with: the window it may touch and the 24-bit pixels.
+TRect SpanBounds(const Spans& A, const Spans& B) {
+  TRect R;
+  UnionRect(R, raster::Bounds(A), raster::Bounds(B));
+  return R;
+}
+
+// What one drawing call works with: the window it may touch, the 24-bit pixels, and the
+// canvas's pen and brush spans, empty at the start of each call.
 struct Session {
   TCanvas::Impl& I;
   TRect Window;
@@ -186,6 +193,8 @@ struct Session {
   bool Ok = false;
 
   explicit Session(TCanvas::Impl& Impl) : I(Impl) {
+    I.PenSpans.clear();
+    I.BrushSpans.clear();
     if (I.Target == nullptr || I.Target->Empty()) return;
     const int W = I.Target->Width(), H = I.Target->Height();
     Window = {0, 0, W, H};
@@ -258,6 +267,27 @@ struct Session {
     }
   }
 
+  // Paints the brush spans (minus the pen's pixels, so each pixel changes once), then the pen spans.
+  void PaintFigure(bool BrushOk, const TPaint& BrushPt, const TPaint& PenPt) {
+    Spans& Brushes = I.BrushSpans;
+    const Spans& Pens = I.PenSpans;
+    if (!BrushOk) Brushes.clear();
+    if (!Brushes.empty() && !Pens.empty()) {
+      raster::Subtract(Brushes, Pens, I.Tmp);
+      Brushes.swap(I.Tmp);
+    }
+    const TRect Dirty = Clipped(SpanBounds(Pens, Brushes));
+    if (IsRectEmpty(Dirty)) return;
+    Prepare(Dirty);
+    if (!Brushes.empty()) PaintSpans(Brushes, BrushPt);
+    if (!Pens.empty()) PaintSpans(Pens, PenPt);
+    Finish(Dirty);
+  }
+
+  // A figure of brush spans only, or of pen spans only.
+  void PaintFill(const TPaint& BrushPt) { PaintFigure(true, BrushPt, BrushPt); }
+  void PaintStroke(const TPaint& PenPt) { PaintFigure(false, PenPt, PenPt); }
+
   // Calls Fn(Y, X0, X1) for every run of the area that the clip lets through.
   template <class F>
   void ForEachRun(const TRect& Area, F&& Fn) {
@@ -283,12 +313,6 @@ struct Session {
     return Out;
   }
 };
-
-TRect SpanBounds(const Spans& A, const Spans& B) {
-  TRect R;
-  UnionRect(R, raster::Bounds(A), raster::Bounds(B));
-  return R;
-}
 
 // Rows Y0..Y1-1 of the box X0..X1-1, cut to the window.
 void BoxSpans(int X0, int Y0, int X1, int Y1, const TRect& Win, Spans& Out) {
@@ -501,6 +525,29 @@ void StrokeByStroker(const std::vector<Figure>& Figs, const StrokeStyle& St, con
   AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid, Win, Out, Edges);
 }
 
+// A pen wider than a pixel: the fast wedges where they apply to every figure, else the general
+// stroker for all of them.
+void StrokeWide(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win, Spans& Out,
+                raster::Edges& Edges) {
+  if (WideStrokeApplies(St)) {
+    const std::size_t Keep = Out.size();
+    bool Done = true;
+    for (const Figure& F : Figs) {
+      if (!WideFigure(F.Points.data(), int(F.Points.size()), F.Closed, St, Win, Out)) {
+        Done = false;
+        break;
+      }
+    }
+    if (Done) {
+      raster::Normalize(Out);
+      return;
+    }
+    Out.resize(Keep);
+  }
+  StrokeByStroker(Figs, St, Win, Out, Edges);
+  raster::Normalize(Out);
+}
+
 // The pixels of a polyline (closed: back to its first point) with the stroke style.
 void StrokePoints(const StrokeStyle& St, const TPoint* P, int N, bool Closed, const TRect& Win, Spans& Out,
                   raster::Edges& Edges) {
@@ -527,36 +574,10 @@ void StrokePoints(const StrokeStyle& St, const TPoint* P, int N, bool Closed, co
   F.Points.clear();
   for (int i = 0; i < N; ++i) F.Points.emplace_back(P[i].X, P[i].Y);
   F.Closed = Closed;
-  if (WideStrokeApplies(St)) {
-    const std::size_t Keep = Out.size();
-    if (WideFigure(F.Points.data(), N, Closed, St, Win, Out)) {
-      raster::Normalize(Out);
-      return;
-    }
-    Out.resize(Keep);
-  }
-  StrokeByStroker(One, St, Win, Out, Edges);
-  raster::Normalize(Out);
+  StrokeWide(One, St, Win, Out, Edges);
 }
 
 }  // namespace
-
-// Paints brush spans (minus the pen's pixels, so each pixel changes once) and pen spans.
-#define ZV_PAINT_FIGURE(Sess, PenSp, BrushSp, BrushOk, BrushPt, PenPt)       \
-  do {                                                                       \
-    Spans& Brushes = (BrushSp);                                              \
-    if (!(BrushOk)) Brushes.clear();                                         \
-    if (!Brushes.empty() && !(PenSp).empty()) {                              \
-      raster::Subtract(Brushes, (PenSp), FImpl->Tmp);                        \
-      Brushes.swap(FImpl->Tmp);                                              \
-    }                                                                        \
-    const TRect Dirty = (Sess).Clipped(SpanBounds((PenSp), Brushes));        \
-    if (IsRectEmpty(Dirty)) break;                                           \
-    (Sess).Prepare(Dirty);                                                   \
-    if (!Brushes.empty()) (Sess).PaintSpans(Brushes, (BrushPt));             \
-    if (!(PenSp).empty()) (Sess).PaintSpans((PenSp), (PenPt));               \
-    (Sess).Finish(Dirty);                                                    \
-  } while (false)
 
 namespace {
 
@@ -624,12 +645,9 @@ void TCanvas::LineTo(int X, int Y) {
   FPenPos = {X, Y};
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
-  I.PenSpans.clear();
-  I.BrushSpans.clear();
   StrokePoints(St, Pts, 2, false, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
-  const TPaint None;
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, false, None, PenPt);
+  S.PaintStroke(PenPt);
 }
 
 void TCanvas::Polyline(const std::vector<TPoint>& Given) {
@@ -644,12 +662,9 @@ void TCanvas::Polyline(const std::vector<TPoint>& Given) {
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
-  I.PenSpans.clear();
-  I.BrushSpans.clear();
   StrokePoints(St, Points.data(), int(Points.size()), false, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
-  const TPaint None;
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, false, None, PenPt);
+  S.PaintStroke(PenPt);
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& Given) {
@@ -665,8 +680,6 @@ void TCanvas::Polygon(const std::vector<TPoint>& Given) {
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
-  I.PenSpans.clear();
-  I.BrushSpans.clear();
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
   if (HasBrush && Points.size() >= 3) {
@@ -677,7 +690,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& Given) {
   }
   StrokePoints(St, Points.data(), int(Points.size()), true, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, HasBrush, BrushPt, PenPt);
+  S.PaintFigure(HasBrush, BrushPt, PenPt);
 }
 
 namespace {
@@ -694,14 +707,14 @@ std::vector<QPointF> BezierPoints(const std::vector<TPoint>& P) {
   return Out;
 }
 
-std::vector<TPoint> Rounded(const std::vector<QPointF>& P) {
-  std::vector<TPoint> Out;
+// The points rounded to pixels, repeats dropped; Out is replaced.
+void Rounded(const std::vector<QPointF>& P, std::vector<TPoint>& Out) {
+  Out.clear();
   Out.reserve(P.size());
   for (const QPointF& Q : P) {
     const TPoint T{Round(Q.x()), Round(Q.y())};
     if (Out.empty() || !(Out.back() == T)) Out.push_back(T);
   }
-  return Out;
 }
 
 }  // namespace
@@ -720,11 +733,10 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
-  I.PenSpans.clear();
-  I.BrushSpans.clear();
   if (St.Visible) {
     if (!St.Geometric && St.Width <= 1) {
-      const std::vector<TPoint> Line = Rounded(BezierPoints(Points));
+      std::vector<TPoint> Line;
+      Rounded(BezierPoints(Points), Line);
       StrokePoints(St, Line.data(), int(Line.size()), false, S.Window, I.PenSpans, I.Edges);
     } else {
       QPainterPath Path;
@@ -739,8 +751,7 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
     }
   }
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
-  const TPaint None;
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, false, None, PenPt);
+  S.PaintStroke(PenPt);
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
@@ -758,8 +769,6 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
-  I.PenSpans.clear();
-  I.BrushSpans.clear();
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
   const TRect& W = S.Window;
@@ -796,7 +805,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     raster::Normalize(I.PenSpans);
   }
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, HasBrush, BrushPt, PenPt);
+  S.PaintFigure(HasBrush, BrushPt, PenPt);
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
@@ -820,8 +829,6 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
-  I.PenSpans.clear();
-  I.BrushSpans.clear();
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
   const TRect& W = S.Window;
@@ -847,7 +854,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     if (HasBrush) raster::EllipseSpans(B, W.Top, W.Bottom, nullptr, &I.BrushSpans);
   }
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, HasBrush, BrushPt, PenPt);
+  S.PaintFigure(HasBrush, BrushPt, PenPt);
 }
 
 void TCanvas::FillRect(const TRect& Given) {
@@ -859,10 +866,8 @@ void TCanvas::FillRect(const TRect& Given) {
   TPaint BrushPt;
   // A brush blit: the pen mode does not apply.
   if (!MakeBrushPaint(FBrush, TPenMode::pmCopy, BrushPt)) return;
-  I.PenSpans.clear();
-  I.BrushSpans.clear();
   BoxSpans(R.Left, R.Top, R.Right, R.Bottom, S.Window, I.BrushSpans);
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, true, BrushPt, BrushPt);
+  S.PaintFill(BrushPt);
 }
 
 void TCanvas::FrameRect(const TRect& Given) {
@@ -873,8 +878,6 @@ void TCanvas::FrameRect(const TRect& Given) {
   if (!S.Ok) return;
   TPaint BrushPt;
   if (!MakeBrushPaint(FBrush, TPenMode::pmCopy, BrushPt)) return;
-  I.PenSpans.clear();
-  I.BrushSpans.clear();
   const TRect& W = S.Window;
   BoxSpans(R.Left, R.Top, R.Right, R.Top + 1, W, I.BrushSpans);
   for (int Y = std::max(R.Top + 1, W.Top); Y < std::min(R.Bottom - 1, W.Bottom); ++Y) {
@@ -883,7 +886,7 @@ void TCanvas::FrameRect(const TRect& Given) {
   }
   if (R.Bottom - 1 > R.Top) BoxSpans(R.Left, R.Bottom - 1, R.Right, R.Bottom, W, I.BrushSpans);
   raster::Normalize(I.BrushSpans);
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, true, BrushPt, BrushPt);
+  S.PaintFill(BrushPt);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1104,8 +1107,6 @@ void TCanvas::FillRgn(const TRegion& Region, TBrush& WithBrush) {
   if (!S.Ok) return;
   TPaint BrushPt;
   if (!MakeBrushPaint(WithBrush, TPenMode::pmCopy, BrushPt)) return;
-  I.PenSpans.clear();
-  I.BrushSpans.clear();
   const TRegion::Impl& R = Region.impl();
   const int OX = FOrigin.X, OY = FOrigin.Y;
   if (R.IsPolygon) {
@@ -1123,7 +1124,7 @@ void TCanvas::FillRgn(const TRegion& Region, TBrush& WithBrush) {
     }
     raster::Normalize(I.BrushSpans);
   }
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, true, BrushPt, BrushPt);
+  S.PaintFill(BrushPt);
 }
 
 void TCanvas::SelectClipRgn(const TRegion* Region) {
@@ -1215,8 +1216,9 @@ std::vector<Figure> Figures(const std::vector<TPathPoint>& Path) {
 void TCanvas::FlattenPath() {
   auto& I = *FImpl;
   std::vector<TPathPoint> Out;
+  std::vector<TPoint> Pts;
   for (const Figure& F : Figures(I.Path)) {
-    const std::vector<TPoint> Pts = Rounded(F.Points);
+    Rounded(F.Points, Pts);
     if (Pts.empty()) continue;
     Out.push_back({Pts[0], TPathPointType::MoveTo});
     for (std::size_t k = 1; k < Pts.size(); ++k) Out.push_back({Pts[k], TPathPointType::LineTo});
@@ -1233,33 +1235,13 @@ void StrokeFigures(const std::vector<Figure>& Figs, const StrokeStyle& St, const
   if (St.Width <= 1) {
     thread_local std::vector<TPoint> Pts;
     for (const Figure& F : Figs) {
-      Pts.clear();
-      for (const QPointF& Q : F.Points) {
-        const TPoint T{Round(Q.x()), Round(Q.y())};
-        if (Pts.empty() || !(Pts.back() == T)) Pts.push_back(T);
-      }
+      Rounded(F.Points, Pts);
       StrokePoints(St, Pts.data(), int(Pts.size()), F.Closed, Win, Out, Edges);
     }
     raster::Normalize(Out);
     return;
   }
-  if (WideStrokeApplies(St)) {
-    const std::size_t Keep = Out.size();
-    bool Done = true;
-    for (const Figure& F : Figs) {
-      if (!WideFigure(F.Points.data(), int(F.Points.size()), F.Closed, St, Win, Out)) {
-        Done = false;
-        break;
-      }
-    }
-    if (Done) {
-      raster::Normalize(Out);
-      return;
-    }
-    Out.resize(Keep);
-  }
-  StrokeByStroker(Figs, St, Win, Out, Edges);
-  raster::Normalize(Out);
+  StrokeWide(Figs, St, Win, Out, Edges);
 }
 
 }  // namespace
@@ -1272,12 +1254,9 @@ void TCanvas::StrokePath() {
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
-  I.PenSpans.clear();
-  I.BrushSpans.clear();
   StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
-  const TPaint None;
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, false, None, PenPt);
+  S.PaintStroke(PenPt);
 }
 
 void TCanvas::FillPath() {
@@ -1289,12 +1268,11 @@ void TCanvas::FillPath() {
   if (!S.Ok) return;
   TPaint BrushPt;
   if (!MakeBrushPaint(FBrush, FPen.Mode(), BrushPt)) return;
-  I.PenSpans.clear();
   I.Edges.clear();
   for (const Figure& F : Figs) raster::AddPolygon(I.Edges, F.Points.data(), int(F.Points.size()));
   raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans, S.Window.Left,
                       S.Window.Right);
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, true, BrushPt, BrushPt);
+  S.PaintFill(BrushPt);
 }
 
 void TCanvas::StrokeAndFillPath() {
@@ -1307,8 +1285,6 @@ void TCanvas::StrokeAndFillPath() {
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
-  I.PenSpans.clear();
-  I.BrushSpans.clear();
   if (HasBrush) {
     I.Edges.clear();
     for (const Figure& F : Figs) raster::AddPolygon(I.Edges, F.Points.data(), int(F.Points.size()));
@@ -1317,7 +1293,7 @@ void TCanvas::StrokeAndFillPath() {
   }
   StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
-  ZV_PAINT_FIGURE(S, I.PenSpans, I.BrushSpans, HasBrush, BrushPt, PenPt);
+  S.PaintFigure(HasBrush, BrushPt, PenPt);
 }
 
 }  // namespace platform

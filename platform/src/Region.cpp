@@ -150,7 +150,7 @@ void TRegion::Offset(int DX, int DY) {
     FImpl->MaxX += DX;
     FImpl->MinY += DY;
     FImpl->MaxY += DY;
-    if (FImpl->Built) FImpl->Built = false;  // rebuilt from the moved edges
+    FImpl->Built = false;  // rebuilt from the moved edges
     return;
   }
   FImpl->Pixels.translate(DX, DY);

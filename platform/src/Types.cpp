@@ -114,7 +114,8 @@ constexpr TColor FixedSystemColors[] = {
 
 TColor FromQColor(const QColor& C) { return RGB(C.red(), C.green(), C.blue()); }
 
-// The palette role that plays the part of a system colour, or -1 when the fixed table answers.
+// The colour of the palette role that plays the part of a system colour, in Out; false when the
+// fixed table answers.
 bool PaletteColor(int Index, TColor& Out) {
   auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (App == nullptr) return false;
