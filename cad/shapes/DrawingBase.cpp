@@ -165,7 +165,7 @@ void TMyShape::DrawHotMark(TCanvas& Canvas, TMyPoint P) {
 }
 
 void TMyShape::DrawInfoMark(TCanvas& Canvas, TMyPoint P) {
-  if (dynamic_cast<const TMyText*>(this) != nullptr) return;
+  if (!DrawsInfoText()) return;
   if (FInfo.empty() && FMultiInfo->Count() == 0) return;
   const int S = Surface != nullptr ? Surface->HotSize() : 0;
   Canvas.Polygon({{Round(P.X - S), Round(P.Y)},
@@ -363,19 +363,15 @@ class TTurnedPattern {
 void TMyShape::PaintGradientInRegion(TCanvas& Canvas, const TRegion& Region) {
   if (!FillBitmap || FillBitmap->Empty() || Points.empty()) return;
   const Double Z = Zoom();
-  const int W = Round(Z * UnrotatedWidth());
-  const int H = Round(Z * UnrotatedHeight());
+  const TMyRect Own = UnrotatedBounds();
+  const int W = Round(Z * RoundedWidth(Own));
+  const int H = Round(Z * RoundedHeight(Own));
   if (W <= 0 || H <= 0) return;
   Canvas.SelectClipRgn(&Region);
   TMyPoint TopLeft = BoundsCorner(0);
   if (dynamic_cast<const TMyPolygon*>(this) != nullptr) {
     // The pattern sits on the polygon's own-frame box, turned back with the shape.
-    TMyPoint Lo{1e30f, 1e30f}, Hi{-1e30f, -1e30f};
-    for (const TMyPoint& Q : Points) {
-      const TMyPoint U = RotatePoint(Q, Centre, -FAngle);
-      Lo = {std::min(Lo.X, U.X), std::min(Lo.Y, U.Y)};
-      Hi = {std::max(Hi.X, U.X), std::max(Hi.Y, U.Y)};
-    }
+    const TMyPoint Lo{Own.Left, Own.Top}, Hi{Own.Right, Own.Bottom};
     const TMyPoint Corners[4] = {Lo, {Hi.X, Lo.Y}, Hi, {Lo.X, Hi.Y}};
     TopLeft = {1e30f, 1e30f};
     for (const TMyPoint& K : Corners) {

@@ -15,8 +15,9 @@ void OutlineInto(const TMyEllipse& E, TMyPoint C, TArrPoint& V) {
   V.resize(73);
   const Double Z = E.Zoom();
   const Double Th = E.Angle();
-  const Double A = Z * E.UnrotatedWidth() / 2;
-  const Double B = Z * E.UnrotatedHeight() / 2;
+  const TMyRect R = E.UnrotatedBounds();
+  const Double A = Z * TMyShape::RoundedWidth(R) / 2;
+  const Double B = Z * TMyShape::RoundedHeight(R) / 2;
   const Double CosT = std::cos(Th), SinT = std::sin(Th);
   // Every 5 degrees; the last vertex repeats the first. The 73 sines and cosines are the same for
   // every ellipse, so they are computed once.
@@ -74,7 +75,8 @@ void TMyEllipse::DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2) { Canvas.El
 
 void TMyEllipse::MakeInfo(String& Text) {
   if (Points.empty() || Surface == nullptr) return;
-  const Extended W = UnrotatedWidth(), H = UnrotatedHeight();
+  const TMyRect R = UnrotatedBounds();
+  const Extended W = RoundedWidth(R), H = RoundedHeight(R);
   Text = Surface->AreaText(std::numbers::pi_v<Extended> * (W / 2) * (H / 2));
   SetInfo(Text);
 }

@@ -163,7 +163,8 @@ void TMyRectangle::MeasureText(TPoint P1, TPoint P2, String& Text) {
 
 void TMyRectangle::MakeInfo(String& Text) {
   if (Points.empty() || Surface == nullptr) return;
-  Text = Surface->AreaText(Extended(UnrotatedWidth()) * UnrotatedHeight());
+  const TMyRect R = UnrotatedBounds();
+  Text = Surface->AreaText(Extended(RoundedWidth(R)) * RoundedHeight(R));
   SetInfo(Text);
 }
 
@@ -290,7 +291,7 @@ void TMyRectangle::Draw(TCanvas& Canvas) {
     Pts[4] = Pts[0];
     FillAndStrokePolygon(Canvas, Pts, true, 5);
   }
-  if (dynamic_cast<const TMyText*>(this) == nullptr) DrawInfoText(Canvas);
+  if (DrawsInfoText()) DrawInfoText(Canvas);
 }
 
 void TMyRectangle::DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) {
@@ -329,19 +330,9 @@ void TMyRectangle::DrawHotPointMoving(TCanvas& Canvas, TPoint FromPoint, TPoint 
 
 void TMyRectangle::DrawHotPoints(TCanvas& Canvas) {
   if (PointCount() >= 4 && Surface != nullptr && Surface->HotShow()) {
-    const bool Rotating = IsRotatingOperation(Surface);
-    const THandles Hs = HandlePositions(*this, Rotating);
-    for (int k = 0; k < 4; ++k) DrawHotMark(Canvas, Hs.H[k]);
-    if (!Rotating && FShowSideHot) {
-      if (FShowVerticalSideHot) {
-        DrawHotMark(Canvas, Hs.H[4]);
-        DrawHotMark(Canvas, Hs.H[6]);
-      }
-      if (FShowHorizontalSideHot) {
-        DrawHotMark(Canvas, Hs.H[5]);
-        DrawHotMark(Canvas, Hs.H[7]);
-      }
-    }
+    const THandles Hs = HandlePositions(*this, IsRotatingOperation(Surface));
+    for (int k = 0; k < 8; ++k)
+      if (Hs.Shown[k]) DrawHotMark(Canvas, Hs.H[k]);
   }
   DrawInfoMark(Canvas, ToZoomed(InfoPos));
 }

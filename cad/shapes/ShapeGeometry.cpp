@@ -130,18 +130,22 @@ Single TMyShape::BoundsWidth() const { return BoundsCorner(1).X - BoundsCorner(0
 
 Single TMyShape::BoundsHeight() const { return BoundsCorner(3).Y - BoundsCorner(0).Y; }
 
-namespace {
-
-// The bounding box of a shape's points turned back into its own frame.
-// Same values as MyPointsBounds of the turned points, without keeping them in an array.
-TMyRect OwnFrameBounds(const TMyShape& S) {
-  const int N = S.PointCount();
+TMyRect TMyShape::UnrotatedBounds() const {
+  const int N = PointCount();
   if (N == 0) return TMyRect{};
-  const Single A = -S.Angle();
-  const TMyPoint First = RotatePoint(S.GetPoint(0), S.Centre, A);
+  // Each point turned back by the angle exactly as RotatePoint turns it, with the cosine and sine
+  // taken once for all points.
+  const Extended A = Extended(Single(-FAngle));  // RotatePoint takes a Single angle
+  const Extended Co = std::cos(A), Si = std::sin(A);
+  const auto Turned = [&](TMyPoint P) {
+    const Extended DX = Extended(P.X) - Centre.X;
+    const Extended DY = Extended(P.Y) - Centre.Y;
+    return TMyPoint{Single(Centre.X + Co * DX - Si * DY), Single(Centre.Y + Si * DX + Co * DY)};
+  };
+  const TMyPoint First = Turned(GetPoint(0));
   TMyRect R{First.X, First.Y, First.X, First.Y};
   for (int i = 1; i < N; ++i) {
-    const TMyPoint P = RotatePoint(S.GetPoint(i), S.Centre, A);
+    const TMyPoint P = Turned(GetPoint(i));
     if (P.X < R.Left) R.Left = P.X;
     if (P.X > R.Right) R.Right = P.X;
     if (P.Y < R.Top) R.Top = P.Y;
@@ -150,17 +154,13 @@ TMyRect OwnFrameBounds(const TMyShape& S) {
   return R;
 }
 
-}  // namespace
+Single TMyShape::RoundedWidth(const TMyRect& R) { return Single(Round(Double(R.Right) - R.Left)); }
 
-Single TMyShape::UnrotatedWidth() const {
-  const TMyRect R = OwnFrameBounds(*this);
-  return Single(Round(Double(R.Right) - R.Left));
-}
+Single TMyShape::RoundedHeight(const TMyRect& R) { return Single(Round(Double(R.Bottom) - R.Top)); }
 
-Single TMyShape::UnrotatedHeight() const {
-  const TMyRect R = OwnFrameBounds(*this);
-  return Single(Round(Double(R.Bottom) - R.Top));
-}
+Single TMyShape::UnrotatedWidth() const { return RoundedWidth(UnrotatedBounds()); }
+
+Single TMyShape::UnrotatedHeight() const { return RoundedHeight(UnrotatedBounds()); }
 
 // =============================================================================================
 // TMyShape - moving, turning, mirroring, scaling
@@ -328,41 +328,16 @@ int TMyShape::AnchorAt(TMyPoint P) {
 // =============================================================================================
 
 void TMyShape::MeasureText(TPoint P1, TPoint P2, String& Text) {
+  // The distance is in device pixels: the surface words its logical length in the current unit.
   const Extended D = PointDistance(ToMyPoint(P1), ToMyPoint(P2));
-  const Extended Ppi = Screen().PixelsPerInch();
-  const Extended RatioOverZoom = Surface ? Extended(Surface->Ratio()) / Surface->Zoom() : 1;
-  const Extended Inches = RatioOverZoom * (D / Ppi);
-  const Extended Millimetres = Inches * 25.4L;
-  const TUnits Unit = Surface ? Surface->TheUNIT() : TUnits::mm;
-  char Buf[64];
-  const char* Suffix = "";
-  switch (Unit) {
-    case TUnits::pixel:
-      std::snprintf(Buf, sizeof Buf, "%9.0f", double(Inches * Ppi));
-      Suffix = " pixel(s)";
-      break;
-    case TUnits::mm:
-      std::snprintf(Buf, sizeof Buf, "%9.2f", double(Millimetres));
-      Suffix = " mm";
-      break;
-    case TUnits::cm:
-      std::snprintf(Buf, sizeof Buf, "%9.2f", double(Millimetres / 10));
-      Suffix = " cm";
-      break;
-    case TUnits::dm:
-      std::snprintf(Buf, sizeof Buf, "%9.2f", double(Millimetres / 100));
-      Suffix = " dm";
-      break;
-    case TUnits::m:
-      std::snprintf(Buf, sizeof Buf, "%9.2f", double(Millimetres / 1000));
-      Suffix = " m";
-      break;
-    case TUnits::inch:
-      std::snprintf(Buf, sizeof Buf, "%9.2f", double(Inches));
-      Suffix = " in";
-      break;
+  if (Surface) {
+    Text = Surface->LengthText(D / Surface->Zoom());
+    return;
   }
-  Text = String(Buf) + Suffix;
+  // Without a surface: millimetres at scale 1.
+  char Buf[64];
+  std::snprintf(Buf, sizeof Buf, "%9.2f", double(D / Screen().PixelsPerInch() * 25.4L));
+  Text = String(Buf) + " mm";
 }
 
 // =============================================================================================

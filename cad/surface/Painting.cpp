@@ -93,7 +93,6 @@ bool InfoTextMeets(const TMyShape& S, double Z, const TRect& Area) {
     if (Lines == 0) return false;
     for (int i = 0; i < Lines; ++i) Chars = std::max(Chars, S.MultiInfo().Get(i).size());
   }
-  if (typeid(S) == typeid(TMyText)) return false;
   double Em = std::abs(double(S.Font().Height())) * Z;
   if (S.LogUse()) Em = std::max({Em, std::abs(double(S.LogHeight())) * Z, 2 * std::abs(double(S.LogWidth())) * Z});
   Em = std::max(Em, 1.0);

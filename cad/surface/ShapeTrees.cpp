@@ -12,25 +12,19 @@ void TZiVAD::RotateShapeTree(TMyShape* AShape, TMyPoint C, Double AAngle) {
   }, nullptr);
 }
 
-void TZiVAD::FlipShapeHorizontal(TMyShape* AShape) {
-  if (!AShape || dynamic_cast<TMyLinkLine*>(AShape)) return;
-  RecordAction(TArrMyShape{AShape}, ACT_CHANGE);
-  // Members first, the shape itself last.
-  detail::WalkShapeTree(*this, AShape, nullptr, [&](TMyShape* S) {
-    if (S->Locked()) return;
-    S->FlipHorizontal();
-    UpdateLinkLines(S);
-  });
-}
+void TZiVAD::FlipShapeHorizontal(TMyShape* AShape) { FlipShapeTree(AShape, &TMyShape::FlipHorizontal); }
 
-void TZiVAD::FlipShapeVertical(TMyShape* AShape) {
+void TZiVAD::FlipShapeVertical(TMyShape* AShape) { FlipShapeTree(AShape, &TMyShape::FlipVertical); }
+
+void TZiVAD::FlipShapeTree(TMyShape* AShape, void (TMyShape::*Flip)()) {
   if (!AShape || dynamic_cast<TMyLinkLine*>(AShape)) return;
   RecordAction(TArrMyShape{AShape}, ACT_CHANGE);
+  // Members first, the shape itself last; a locked shape keeps still.
   detail::WalkShapeTree(*this, AShape, nullptr, [&](TMyShape* S) {
-    if (S->Locked()) return;
-    S->FlipVertical();
-    UpdateLinkLines(S);
+    if (!S->Locked()) (S->*Flip)();
   });
+  // Once everything has moved, so that each connector is set once, between final anchors.
+  UpdateLinkLines(AShape);
 }
 
 void TZiVAD::UpdateLinkLines(TMyShape* AShape) {

@@ -258,23 +258,30 @@ bool AddShapeCountFits(TDrawTool Tool, size_t N) {
   }
 }
 
-std::unique_ptr<TMyShape> ConstructForTool(TDrawTool Tool, TZiVAD* ACAD) {
+// The class a drawing tool makes; nullptr for the tools that draw nothing.
+const char* ClassForTool(TDrawTool Tool) {
   switch (Tool) {
-    case TDrawTool::SpLinkLine: return std::make_unique<TMyLinkLine>(ACAD);
-    case TDrawTool::SpLine: return std::make_unique<TMyLine>(ACAD);
-    case TDrawTool::SpRuleLine: return std::make_unique<TMyRuleLine>(ACAD);
-    case TDrawTool::SpPolyLine: return std::make_unique<TMyPolyLine>(ACAD);
-    case TDrawTool::SpRectangle: return std::make_unique<TMyRectangle>(ACAD);
-    case TDrawTool::SpLinkPoint: return std::make_unique<TMyLinkPoint>(ACAD);
-    case TDrawTool::SpLineLinkLine: return std::make_unique<TMyLineLinkLine>(ACAD);
-    case TDrawTool::SpEllipse: return std::make_unique<TMyEllipse>(ACAD);
-    case TDrawTool::SpText: return std::make_unique<TMyText>(ACAD);
-    case TDrawTool::SpImage: return std::make_unique<TMyImage>(ACAD);
-    case TDrawTool::SpPolygon: return std::make_unique<TMyPolygon>(ACAD);
-    case TDrawTool::SpPolyBezier: return std::make_unique<TMyPolyBezier>(ACAD);
-    case TDrawTool::SpElliArc: return std::make_unique<TMyElliArc>(ACAD);
+    case TDrawTool::SpLinkLine: return "TMyLinkLine";
+    case TDrawTool::SpLine: return "TMyLine";
+    case TDrawTool::SpRuleLine: return "TMyRuleLine";
+    case TDrawTool::SpPolyLine: return "TMyPolyLine";
+    case TDrawTool::SpRectangle: return "TMyRectangle";
+    case TDrawTool::SpLinkPoint: return "TMyLinkPoint";
+    case TDrawTool::SpLineLinkLine: return "TMyLineLinkLine";
+    case TDrawTool::SpEllipse: return "TMyEllipse";
+    case TDrawTool::SpText: return "TMyText";
+    case TDrawTool::SpImage: return "TMyImage";
+    case TDrawTool::SpPolygon: return "TMyPolygon";
+    case TDrawTool::SpPolyBezier: return "TMyPolyBezier";
+    case TDrawTool::SpElliArc: return "TMyElliArc";
     default: return nullptr;
   }
+}
+
+// A new connector takes the surface's LinkLineDrawStyle in its constructor.
+std::unique_ptr<TMyShape> ConstructForTool(TDrawTool Tool, TZiVAD* ACAD) {
+  const char* ClassName = ClassForTool(Tool);
+  return ClassName ? ACAD->CreateShapeByClassName(ClassName, ACAD) : nullptr;
 }
 
 // Whether V survives the conversion to Single as a finite number.
@@ -376,7 +383,6 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
 }
 
 std::unique_ptr<TMyShape> TZiVAD::CreateShapeForTool(TDrawTool ATool) {
-  // A new connector takes the surface's LinkLineDrawStyle in its constructor.
   return ConstructForTool(ATool, this);
 }
 

@@ -128,6 +128,7 @@ class TMyText : public TMyRectangle {
   void FlipVertical() override;
   // A text has no measurement: the text is its Info.
   void MakeInfo(String& Text) override;
+  [[nodiscard]] bool DrawsInfoText() const override { return false; }
 
  protected:
   std::unique_ptr<TStringList> FLines;

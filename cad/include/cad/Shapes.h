@@ -167,6 +167,8 @@ class TMyShape : public TComponent {
   virtual bool ContainsPoint(TCanvas& Canvas, TPoint P);                           // 26
   virtual void LoadFromStream(TStream& Stream);                                    // 27
   virtual void SaveToStream(TStream& Stream);                                      // 28
+  // Whether the Info text and its mark are drawn beside the shape (a text shows its own words).
+  [[nodiscard]] virtual bool DrawsInfoText() const { return true; }
 
   // ----- point access -----
   [[nodiscard]] int PointCount() const { return int(Points.size()); }
@@ -188,6 +190,10 @@ class TMyShape : public TComponent {
   [[nodiscard]] TMyPoint BoundsCorner(int K) const;
   [[nodiscard]] Single BoundsWidth() const;
   [[nodiscard]] Single BoundsHeight() const;
+  // The box of the points in the shape's own (unturned) frame, and its sides rounded to whole units.
+  [[nodiscard]] TMyRect UnrotatedBounds() const;
+  [[nodiscard]] static Single RoundedWidth(const TMyRect& R);
+  [[nodiscard]] static Single RoundedHeight(const TMyRect& R);
   [[nodiscard]] Single UnrotatedWidth() const;
   [[nodiscard]] Single UnrotatedHeight() const;
   void OffsetPoints(Extended DX, Extended DY);

@@ -297,6 +297,8 @@ class TZiVAD : public TGraphicControl {
   template <class F>
   void ChangePageOrRollBack(F&& Change);
   int FPageChangeDepth = 0;
+  // Journals the tree, applies Flip to every unlocked shape in it, then sets its connectors once.
+  void FlipShapeTree(TMyShape* AShape, void (TMyShape::*Flip)());
 
  private:
   String FVersion = "XP.h.3";

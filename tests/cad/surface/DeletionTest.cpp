@@ -14,10 +14,7 @@ namespace {
 using test::AddBox;
 using test::Box;
 using test::MessageCapture;
-
-TMyLinkLine* StoreConnector(TZiVAD& Cad) {
-  return static_cast<TMyLinkLine*>(test::StoreByClass(Cad, "TMyLinkLine", {TMyPoint{0, 0}, TMyPoint{50, 0}}));
-}
+using test::StoreConnector;
 
 // Names of the shapes in z-order.
 std::vector<String> Order(const TZiVAD& Cad) {

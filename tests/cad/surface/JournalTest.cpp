@@ -81,12 +81,8 @@ TEST_F(TreeSurface, EachActionKindRecordsItsShapes) {
 }
 
 TEST_F(TreeSurface, ASnapshotIsASeparateCopyWithoutConnectors) {
-  auto Owned = Cad.CreateShapeForTool(TDrawTool::SpLinkLine);
-  auto* L = static_cast<TMyLinkLine*>(Owned.get());
-  L->Points = {TMyPoint{0, 0}, TMyPoint{30, 0}};
-  L->ShapeId = Cad.NextShapeId;
-  L->ShapeIndex = Cad.ShapeCount();
-  ASSERT_TRUE(Cad.StoreShape(Owned.release()));
+  TMyLinkLine* L = test::StoreConnector(Cad, {TMyPoint{0, 0}, TMyPoint{30, 0}});
+  ASSERT_NE(L, nullptr);
   test::Attach(L, 0, M2, 0);
   test::Attach(L, 1, A, 0);
   Cad.ClearJournal();
@@ -204,12 +200,8 @@ TEST(Journal, ASnapshotTakenAloneJoinsTheLatestAction) {
 
 TEST_F(TreeSurface, RemovingAShapeRenumbersTheSnapshotsRelations) {
   // Shapes: Sub 0, M1 1, M2 2, G 3, A 4, then a connector 5 from M2 to A.
-  auto Owned = Cad.CreateShapeForTool(TDrawTool::SpLinkLine);
-  auto* L = static_cast<TMyLinkLine*>(Owned.get());
-  L->Points = {TMyPoint{0, 0}, TMyPoint{30, 0}};
-  L->ShapeId = Cad.NextShapeId;
-  L->ShapeIndex = Cad.ShapeCount();
-  ASSERT_TRUE(Cad.StoreShape(Owned.release()));
+  TMyLinkLine* L = test::StoreConnector(Cad, {TMyPoint{0, 0}, TMyPoint{30, 0}});
+  ASSERT_NE(L, nullptr);
   test::Attach(L, 0, M2, 0);
   test::Attach(L, 1, A, 0);
   Cad.ClearJournal();

@@ -96,14 +96,13 @@ TEST(ShapeTrees, AttachedConnectorEndsFollowTheAnchorsOfTheirShapes) {
   test::MakeGroup(Group, {Member});
   Member->Anchors = {TMyPoint{0, 5}, TMyPoint{10, 5}};
   Other->Anchors = {TMyPoint{100, 5}};
-  auto* Both = static_cast<TMyLinkLine*>(
-      test::StoreByClass(Cad, "TMyLinkLine", {TMyPoint{10, 5}, TMyPoint{50, 5}, TMyPoint{100, 5}}));
+  TMyLinkLine* Both = test::StoreConnector(Cad, {TMyPoint{10, 5}, TMyPoint{50, 5}, TMyPoint{100, 5}});
   test::Attach(Both, 0, Member, 1);
   test::Attach(Both, 1, Other, 0);
   // One end on the member, the other free; and one whose anchor number names no anchor.
-  auto* Half = static_cast<TMyLinkLine*>(test::StoreByClass(Cad, "TMyLinkLine", {TMyPoint{0, 5}, TMyPoint{0, 60}}));
+  TMyLinkLine* Half = test::StoreConnector(Cad, {TMyPoint{0, 5}, TMyPoint{0, 60}});
   test::Attach(Half, 0, Member, 0);
-  auto* Stale = static_cast<TMyLinkLine*>(test::StoreByClass(Cad, "TMyLinkLine", {TMyPoint{3, 3}, TMyPoint{4, 4}}));
+  TMyLinkLine* Stale = test::StoreConnector(Cad, {TMyPoint{3, 3}, TMyPoint{4, 4}});
   test::Attach(Stale, 1, Member, 7);
 
   Member->MoveBy(20, 40);  // device pixels: logical (10, 20) at zoom 2
@@ -117,6 +116,38 @@ TEST(ShapeTrees, AttachedConnectorEndsFollowTheAnchorsOfTheirShapes) {
   EXPECT_EQ(Half->Points.front(), Member->Anchors[0]);
   EXPECT_EQ(Half->Points.back(), (TMyPoint{0, 60}));
   EXPECT_EQ(Stale->Points, (TArrMyPoint{TMyPoint{3, 3}, TMyPoint{4, 4}}));
+}
+
+TEST(ShapeTrees, FlippingAGroupTakesConnectorsToTheMirroredAnchorsOfItsMembers) {
+  struct Row {
+    const char* Name;
+    void (TZiVAD::*Flip)(TMyShape*);
+    TMyPoint Mirrored;  // the member's anchor (10, 4), mirrored about the group's centre (20, 5)
+  };
+  const Row Rows[] = {{"horizontal", &TZiVAD::FlipShapeHorizontal, {30, 4}},
+                      {"vertical", &TZiVAD::FlipShapeVertical, {10, 6}}};
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    TZiVAD Cad;
+    Cad.SetZoom(2);  // device and logical positions differ
+    TMyShape* Member = AddBox(Cad, "Member", 0, 0, 10, 10);
+    TMyShape* Sibling = AddBox(Cad, "Sibling", 30, 0, 40, 10);
+    TMyShape* Group = test::StoreByClass(Cad, "TMyGroup", Box(0, 0, 40, 10));
+    test::MakeGroup(Group, {Member, Sibling});
+    Member->Anchors = {TMyPoint{10, 4}};
+    Sibling->Anchors = {TMyPoint{30, 4}};
+    TMyLinkLine* L = test::StoreConnector(Cad, {TMyPoint{10, 4}, TMyPoint{20, 4}, TMyPoint{30, 4}});
+    test::Attach(L, 0, Member, 0);
+    test::Attach(L, 1, Sibling, 0);
+
+    (Cad.*R.Flip)(Group);
+
+    EXPECT_EQ(Member->Anchors[0], R.Mirrored);
+    EXPECT_EQ(L->ZoomedPoint(0), Member->ZoomedAnchor(0));
+    EXPECT_EQ(L->Points.front(), R.Mirrored);
+    EXPECT_EQ(L->ZoomedPoint(L->PointCount() - 1), Sibling->ZoomedAnchor(0));
+    EXPECT_EQ(L->Points[1], (TMyPoint{20, 4}));  // the connector itself is not mirrored
+  }
 }
 
 }  // namespace

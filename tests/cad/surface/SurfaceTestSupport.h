@@ -54,6 +54,12 @@ inline TMyShape* StoreByClass(TZiVAD& Cad, const String& ClassName, std::vector<
   return Raw;
 }
 
+// Stores a connector with the given route (attach its ends with Attach).
+inline TMyLinkLine* StoreConnector(TZiVAD& Cad,
+                                   std::vector<TMyPoint> Points = {TMyPoint{0, 0}, TMyPoint{50, 0}}) {
+  return static_cast<TMyLinkLine*>(StoreByClass(Cad, "TMyLinkLine", std::move(Points)));
+}
+
 // Makes Members the direct members of Group (by hand, as a grouping operation would).
 inline void MakeGroup(TMyShape* Group, const std::vector<TMyShape*>& Members) {
   for (TMyShape* M : Members) {
