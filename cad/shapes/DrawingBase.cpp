@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cad/Surface.h"
+#include "shapes/ShapesPriv.h"
 
 namespace cad {
 
@@ -368,17 +369,7 @@ void TMyShape::PaintGradientInRegion(TCanvas& Canvas, const TRegion& Region) {
   const int H = Round(Z * RoundedHeight(Own));
   if (W <= 0 || H <= 0) return;
   Canvas.SelectClipRgn(&Region);
-  TMyPoint TopLeft = BoundsCorner(0);
-  if (dynamic_cast<const TMyPolygon*>(this) != nullptr) {
-    // The pattern sits on the polygon's own-frame box, turned back with the shape.
-    const TMyPoint Lo{Own.Left, Own.Top}, Hi{Own.Right, Own.Bottom};
-    const TMyPoint Corners[4] = {Lo, {Hi.X, Lo.Y}, Hi, {Lo.X, Hi.Y}};
-    TopLeft = {1e30f, 1e30f};
-    for (const TMyPoint& K : Corners) {
-      const TMyPoint B = RotatePoint(K, Centre, FAngle);
-      TopLeft = {std::min(TopLeft.X, B.X), std::min(TopLeft.Y, B.Y)};
-    }
-  }
+  const TMyPoint TopLeft = GradientOrigin(Own);
   const TTurnedPattern P(*FillBitmap, W, H, -FAngle);
   if (P.U <= 0 || P.V <= 0) return;
   // Only the window of the picture that can show: within the clip, that is the outline's region

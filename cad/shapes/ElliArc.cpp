@@ -10,7 +10,7 @@ TMyElliArc::TMyElliArc(TZiVAD* ACAD) : TMyShape(ACAD) {
 
 void TMyElliArc::AssignShape(const TMyShape& Source) {
   TMyShape::AssignShape(Source);
-  if (const auto* A = dynamic_cast<const TMyElliArc*>(&Source); A && A != this) {
+  if (const auto* A = ShapeCast<TMyElliArc>(&Source); A && A != this) {
     FArcStyle = A->FArcStyle;
     FArcMode = A->FArcMode;
   }

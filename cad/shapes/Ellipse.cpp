@@ -3,10 +3,19 @@
 #include <numbers>
 
 #include "cad/Surface.h"
+#include "shapes/ShapesPriv.h"
+#include "surface/SurfacePriv.h"
 
 namespace cad {
 
 TMyEllipse::TMyEllipse(TZiVAD* ACAD) : TMyRectangle(ACAD) {}
+
+TPaintReach TMyEllipse::PaintReach(Double Z) const {
+  // The outline is laid out from the own-frame size rounded to whole logical units, so it can
+  // reach past the points by a fraction of Zoom (further along a diagonal when turned) plus a
+  // pixel of rounding.
+  return {0.75 * Z + 1, false};
+}
 
 namespace {
 
@@ -51,7 +60,7 @@ void TMyEllipse::Draw(TCanvas& Canvas) {
     PrepareCanvas(Canvas);
     // The surface's buffer is reused between calls: the painter calls this for every ellipse.
     TArrPoint Local;
-    TArrPoint& V = Surface ? Surface->FOutlineBuffer : Local;
+    TArrPoint& V = Surface ? detail::ScratchOf(*Surface).Outline : Local;
     OutlineInto(*this, GetZoomedCentre(), V);
     FillAndStrokePolygon(Canvas, V, true, 73);
   }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cad/Surface.h"
+#include "shapes/ShapesPriv.h"
+#include "surface/SurfacePriv.h"
 
 namespace cad {
 
@@ -285,7 +287,7 @@ void TMyRectangle::Draw(TCanvas& Canvas) {
     PrepareCanvas(Canvas);
     // The surface's buffer is reused between calls: the painter calls this for every rectangle.
     TArrPoint Local;
-    TArrPoint& Pts = Surface ? Surface->FOutlineBuffer : Local;
+    TArrPoint& Pts = Surface ? detail::ScratchOf(*Surface).Outline : Local;
     Pts.resize(5);
     for (int i = 0; i < 4; ++i) Pts[i] = RoundPoint(ZoomedPoint(i));
     Pts[4] = Pts[0];

@@ -15,7 +15,7 @@ TMyRuleLine::TMyRuleLine(TZiVAD* ACAD) : TMyLine(ACAD) {
 
 void TMyRuleLine::AssignShape(const TMyShape& Source) {
   TMyLine::AssignShape(Source);
-  if (const auto* R = dynamic_cast<const TMyRuleLine*>(&Source); R && R != this) FUserInfo = R->FUserInfo;
+  if (const auto* R = ShapeCast<TMyRuleLine>(&Source); R && R != this) FUserInfo = R->FUserInfo;
 }
 
 }  // namespace cad

@@ -260,6 +260,10 @@ void TMyShape::RemoveLinkLine(int Index) {
 
 void TMyShape::Draw(TCanvas& Canvas) { DrawInfoText(Canvas); }
 
+TPaintReach TMyShape::PaintReach(Double) const { return {}; }
+
+TMyPoint TMyShape::GradientOrigin(const TMyRect&) const { return BoundsCorner(0); }
+
 void TMyShape::MakeInfo(String& /*Text*/) {}
 
 // TODO(stream issue): the shape record (reading and writing) arrives with the stream format.

@@ -16,7 +16,7 @@ TMyText::TMyText(TZiVAD* ACAD) : TMyRectangle(ACAD), FLines(std::make_unique<TSt
 void TMyText::AssignShape(const TMyShape& Source) {
   if (&Source == this) return;
   TMyRectangle::AssignShape(Source);
-  if (const auto* T = dynamic_cast<const TMyText*>(&Source)) {
+  if (const auto* T = ShapeCast<TMyText>(&Source)) {
     FIsBorder = T->FIsBorder;
     FIsSolid = T->FIsSolid;
     FLines->Assign(*T->FLines);

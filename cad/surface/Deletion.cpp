@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cad/cad.h"
-#include "surface/SurfaceInternal.h"
+#include "surface/SurfacePriv.h"
 
 namespace cad {
 
@@ -96,10 +96,10 @@ bool TZiVAD::DeleteShape(int AShapeId, bool AJournal) {
   // The shapes themselves are kept, not their ids: ids may be shared, and each shape goes from
   // the place it really holds.
   std::vector<TMyShape*> Gone;
-  detail::WalkShapeTree(*this, S, nullptr, [&](TMyShape* T) {
-    if (T->Locked() && T != S) return;
-    DetachLinks(PositionOf(*this, T));
-    Gone.push_back(T);
+  detail::WalkShapeTree(*this, S, detail::TNoVisit{}, [&](TMyShape& T) {
+    if (T.Locked() && &T != S) return;
+    DetachLinks(PositionOf(*this, &T));
+    Gone.push_back(&T);
   });
   for (TMyShape* T : Gone) {
     const int K = PositionOf(*this, T);
@@ -119,7 +119,7 @@ void TZiVAD::DetachLinks(int Index) {
   for (std::uint32_t K : Lines) {
     TMyShape* T = ShapeByIndex(int(K));
     if (!T || !T->IsLinkLine()) continue;
-    auto* L = static_cast<TMyLinkLine*>(T);
+    auto* L = ShapeCast<TMyLinkLine>(T);
     if (L->EndShapeIndex == Index) {
       L->EndShapeIndex = -1;
       L->EndAnchor = -1;
@@ -148,16 +148,7 @@ void TZiVAD::RemoveShapeAt(int B) {
   }
 
   // Nothing the surface keeps may point at the freed shape.
-  Selection.erase(std::remove(Selection.begin(), Selection.end(), Gone), Selection.end());
-  if (ActiveShape == Gone) ActiveShape = nullptr;
-  if (SelectedChild == Gone) SelectedChild = nullptr;
-  if (ClickThroughShape == Gone) ClickThroughShape = nullptr;
-  if (LitAnchorShape == Gone) {
-    LitAnchorShape = nullptr;
-    LitAnchorIndex = -1;
-  }
-  RenumberIndex(LinkTargetIndex, B);
-  if (LinkTargetIndex < 0) LinkTargetAnchor = -1;
+  ForgetShape(Gone);
   if (!PaintList.empty()) RenumberList(PaintList, std::uint32_t(B));
 
   UnregisterShape(Gone);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cad/cad.h"
-#include "surface/SurfaceInternal.h"
+#include "surface/SurfacePriv.h"
 
 namespace cad {
 
@@ -70,9 +70,10 @@ void TZiVAD::RecordAction(const TArrMyShape& AShapes, const String& AAction) {
   const auto Take = [&](TMyShape* S) {
     if (auto R = MakeRecord(*this, S, AAction)) Records.push_back(std::move(*R));
   };
+  const auto TakeEach = [&](TMyShape& S) { Take(&S); };
   switch (Scope) {
     case TRecordScope::EachShapeWithMembers:
-      for (auto It = AShapes.rbegin(); It != AShapes.rend(); ++It) detail::WalkShapeTree(*this, *It, Take, nullptr);
+      for (auto It = AShapes.rbegin(); It != AShapes.rend(); ++It) detail::WalkShapeTree(*this, *It, TakeEach, detail::TNoVisit{});
       break;
     case TRecordScope::EachShape:
       for (auto It = AShapes.rbegin(); It != AShapes.rend(); ++It) Take(*It);

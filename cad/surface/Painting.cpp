@@ -6,55 +6,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <typeinfo>
 #include <vector>
 
 #include "cad/Surface.h"
 #include "surface/FlagGuard.h"
+#include "surface/SurfacePriv.h"
 
 namespace cad {
 
 namespace {
-
-// Working storage of a paint pass, kept between passes so that a warm pass allocates nothing.
-// Painting runs on the user-interface thread only and Busy keeps it from nesting.
-struct TPaintScratch {
-  std::vector<std::uint32_t> Stamp;
-  std::uint32_t Epoch = 0;
-};
-
-TPaintScratch& Scratch() {
-  static TPaintScratch S;
-  return S;
-}
-
-// Walks a shape and its members, each shape at most once per walk, so that a member list that
-// loops back or names a shape twice cannot recurse without end. Pre runs before a shape's members
-// and returns false to skip them and Post; Post runs after the members.
-class TTreeWalk {
- public:
-  explicit TTreeWalk(TZiVAD& Surface) : FShapes(Surface.Shapes), FScratch(Scratch()) {
-    if (FScratch.Stamp.size() < FShapes.size()) FScratch.Stamp.resize(FShapes.size(), 0);
-    if (++FScratch.Epoch == 0) {
-      std::fill(FScratch.Stamp.begin(), FScratch.Stamp.end(), 0);
-      FScratch.Epoch = 1;
-    }
-  }
-
-  template <class TPre, class TPost>
-  void Walk(std::size_t Index, TPre&& Pre, TPost&& Post) {
-    if (Index >= FShapes.size() || FScratch.Stamp[Index] == FScratch.Epoch) return;
-    FScratch.Stamp[Index] = FScratch.Epoch;
-    TMyShape* S = FShapes[Index].get();
-    if (S == nullptr || !Pre(*S)) return;
-    for (const std::uint32_t Child : S->Children) Walk(Child, Pre, Post);
-    Post(*S);
-  }
-
- private:
-  const std::vector<std::unique_ptr<TMyShape>>& FShapes;
-  TPaintScratch& FScratch;
-};
 
 // Device-pixel extent of what a shape tree paints, for the test against the repaint area.
 struct TPaintExtent {
@@ -63,11 +23,9 @@ struct TPaintExtent {
   double MaxX = -std::numeric_limits<double>::infinity();
   double MaxY = -std::numeric_limits<double>::infinity();
   int PenWidth = 1;
-  // Device pixels painted beyond the points by arrowheads, connector hops and outlines laid out
-  // from the rounded own-frame size.
+  // Device pixels painted beyond the points (arrowheads, connector hops, outlines laid out from
+  // a rounded size), and whether some member paints unbounded by its points.
   double Reach = 0;
-  // Kinds whose painting is not bounded by their points (text laid out from the box, a circle arc
-  // through three points, a rule line's length text).
   bool Unbounded = false;
 
   void Add(TMyPoint P) {
@@ -288,7 +246,7 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
   int LastLayer = std::numeric_limits<int>::min();
   bool LastVisible = false;
   {
-    TTreeWalk Walk(*this);
+    detail::TShapeTreeWalk Walk(*this);
     for (int i = 0; i < N; ++i) {
       // The loop is bound by memory latency (every shape and its points live apart on the heap):
       // fetch the shapes a few steps ahead, and the points of those already fetched.
@@ -309,24 +267,9 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
             for (const TMyPoint& P : M.Points) E.Add(P);
             for (const TMyPoint& P : M.Anchors) E.Add(P);
             E.PenWidth = std::max(E.PenWidth, M.Pen().Width());
-            const std::type_info& T = typeid(M);
-            // Type descriptions are unique in the program, so the address test settles the common
-            // kinds without the name comparison that == may fall back to.
-            if (&T == &typeid(TMyRectangle)) {
-              // paints within its corners
-            } else if (&T == &typeid(TMyEllipse)) {
-              // The outline is laid out from the own-frame size rounded to whole logical units,
-              // so it can reach past the points by a fraction of Zoom (further along a diagonal
-              // when turned) plus a pixel of rounding.
-              E.Reach = std::max(E.Reach, 0.75 * Z + 1);
-            } else if (T == typeid(TMyText) || T == typeid(TMyRuleLine) || T == typeid(TMyElliArc)) {
-              E.Unbounded = true;
-            } else if (const auto* L = dynamic_cast<const TMyLine*>(&M)) {
-              // Arrowhead barbs are at most 255 pixels long (their length is carried in a byte).
-              if (L->ArrowStyle() != TArrowStyle::ANone) E.Reach = std::max(E.Reach, 256.0);
-              if (const auto* LL = dynamic_cast<const TMyLinkLine*>(L))
-                E.Reach = std::max(E.Reach, std::abs(double(LL->HopSize)) * Z + 2);
-            }
+            const TPaintReach Own = M.PaintReach(Z);
+            E.Reach = std::max(E.Reach, Own.Pixels);
+            E.Unbounded = E.Unbounded || Own.Unbounded;
             if (!TextMeets) TextMeets = InfoTextMeets(M, Z, R);
             return true;
           },
@@ -353,7 +296,7 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
 
   // 3. Draw: an invisible shape hides its members; members are painted before their group.
   {
-    TTreeWalk Walk(*this);
+    detail::TShapeTreeWalk Walk(*this);
     for (const std::uint32_t i : PaintList) {
       Walk.Walk(
           i, [](TMyShape& S) { return S.Visible(); }, [&](TMyShape& S) { S.Draw(Canvas); });
@@ -362,7 +305,7 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
 
   // 4. Anchor marks of the listed shapes, then of their members.
   if (FHotShow && FShowHotLink) {
-    TTreeWalk Walk(*this);
+    detail::TShapeTreeWalk Walk(*this);
     for (const std::uint32_t i : PaintList) {
       Walk.Walk(
           i,

@@ -1,15 +1,18 @@
 // TZiVAD - operations on a shape with all its members: rotation, mirroring, and connectors
 // following the shapes they are attached to.
 #include "cad/cad.h"
-#include "surface/SurfaceInternal.h"
+#include "surface/SurfacePriv.h"
 
 namespace cad {
 
 void TZiVAD::RotateShapeTree(TMyShape* AShape, TMyPoint C, Double AAngle) {
   // A locked shape keeps still; its members each decide for themselves.
-  detail::WalkShapeTree(*this, AShape, [&](TMyShape* S) {
-    if (!S->Locked()) S->RotateAround(C, AAngle);
-  }, nullptr);
+  detail::WalkShapeTree(
+      *this, AShape,
+      [&](TMyShape& S) {
+        if (!S.Locked()) S.RotateAround(C, AAngle);
+      },
+      detail::TNoVisit{});
 }
 
 void TZiVAD::FlipShapeHorizontal(TMyShape* AShape) { FlipShapeTree(AShape, &TMyShape::FlipHorizontal); }
@@ -17,11 +20,11 @@ void TZiVAD::FlipShapeHorizontal(TMyShape* AShape) { FlipShapeTree(AShape, &TMyS
 void TZiVAD::FlipShapeVertical(TMyShape* AShape) { FlipShapeTree(AShape, &TMyShape::FlipVertical); }
 
 void TZiVAD::FlipShapeTree(TMyShape* AShape, void (TMyShape::*Flip)()) {
-  if (!AShape || dynamic_cast<TMyLinkLine*>(AShape)) return;
+  if (!AShape || AShape->IsLinkLine()) return;
   RecordAction(TArrMyShape{AShape}, ACT_CHANGE);
   // Members first, the shape itself last; a locked shape keeps still.
-  detail::WalkShapeTree(*this, AShape, nullptr, [&](TMyShape* S) {
-    if (!S->Locked()) (S->*Flip)();
+  detail::WalkShapeTree(*this, AShape, detail::TNoVisit{}, [&](TMyShape& S) {
+    if (!S.Locked()) (S.*Flip)();
   });
   // Once everything has moved, so that each connector is set once, between final anchors.
   UpdateLinkLines(AShape);
@@ -29,10 +32,10 @@ void TZiVAD::FlipShapeTree(TMyShape* AShape, void (TMyShape::*Flip)()) {
 
 void TZiVAD::UpdateLinkLines(TMyShape* AShape) {
   // Members' connectors first (the walk visits them before the shape's own).
-  detail::WalkShapeTree(*this, AShape, nullptr, [&](TMyShape* S) {
-    const TMyShapeNo Lines = S->LinkLines;
+  detail::WalkShapeTree(*this, AShape, detail::TNoVisit{}, [&](TMyShape& S) {
+    const TMyShapeNo Lines = S.LinkLines;
     for (std::uint32_t K : Lines) {
-      auto* L = dynamic_cast<TMyLinkLine*>(ShapeByIndex(int(K)));
+      auto* L = ShapeCast<TMyLinkLine>(ShapeByIndex(int(K)));
       if (!L || L->Points.empty()) continue;
       // Each attached end goes to the device position of its anchor.
       const TMyShape* Start = ShapeByIndex(L->StartShapeIndex);

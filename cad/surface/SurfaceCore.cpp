@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "cad/cad.h"
-#include "surface/SurfaceInternal.h"
+#include "shapes/ShapeKindTable.h"
+#include "surface/SurfacePriv.h"
 
 namespace cad {
 
@@ -32,59 +33,56 @@ void TUserData::CopyFrom(const TUserData& Source) {
 
 namespace detail {
 
-bool IsStored(const TZiVAD& Surface, const TMyShape* S) {
-  if (!S) return false;
-  const int I = S->ShapeIndex;
-  if (I >= 0 && I < Surface.ShapeCount() && Surface.Shapes[size_t(I)].get() == S) return true;
-  // StoreShape marks the shape and RemoveShapeAt unmarks it, so no scan of Shapes is needed.
-  return S->FStoredIn == &Surface;
-}
-
-void ReleaseActiveShape(TZiVAD& Surface) {
-  TMyShape* S = Surface.ActiveShape;
-  Surface.ActiveShape = nullptr;
-  if (!S || IsStored(Surface, S)) return;
-  if (auto* L = dynamic_cast<TMyLinkLine*>(S)) {
-    // A connector being drawn has entered its (future) index in the shapes its ends touch. Only
-    // an index past the stored shapes can be its own; a lower one names a stored connector.
-    if (L->ShapeIndex >= Surface.ShapeCount()) {
-      for (int End : {L->StartShapeIndex, L->EndShapeIndex})
-        if (TMyShape* T = Surface.ShapeByIndex(End)) T->RemoveLinkLine(L->ShapeIndex);
-    }
-  }
-  if (Surface.SelectedChild == S) Surface.SelectedChild = nullptr;
-  if (Surface.ClickThroughShape == S) Surface.ClickThroughShape = nullptr;
-  if (Surface.LitAnchorShape == S) {
-    Surface.LitAnchorShape = nullptr;
-    Surface.LitAnchorIndex = -1;
-  }
-  delete S;
-}
-
-void WalkShapeTree(TZiVAD& Surface, TMyShape* S, const std::function<void(TMyShape*)>& Pre,
-                   const std::function<void(TMyShape*)>& Post) {
-  if (!S) return;
-  std::vector<const TMyShape*> Seen;
-  std::function<void(TMyShape*)> Visit = [&](TMyShape* T) {
-    if (std::find(Seen.begin(), Seen.end(), T) != Seen.end()) return;
-    Seen.push_back(T);
-    if (Pre) Pre(T);
-    // The list is copied: a visitor may change the members' relations.
-    const TMyShapeNo Members = T->Children;
-    for (std::uint32_t K : Members)
-      if (TMyShape* M = Surface.ShapeByIndex(int(K))) Visit(M);
-    if (Post) Post(T);
-  };
-  Visit(S);
-}
+TSurfaceScratch& ScratchOf(TZiVAD& Surface) { return *Surface.FScratch; }
 
 }  // namespace detail
+
+bool TMyShape::IsStoredIn(const TZiVAD& Surface) const {
+  const int I = ShapeIndex;
+  if (I >= 0 && I < Surface.ShapeCount() && Surface.Shapes[size_t(I)].get() == this) return true;
+  // StoreShape marks the shape and RemoveShapeAt unmarks it, so no scan of Shapes is needed.
+  return FStoredIn == &Surface;
+}
+
+void TZiVAD::ForgetShape(const TMyShape* S) {
+  if (!S) return;
+  Selection.erase(std::remove(Selection.begin(), Selection.end(), S), Selection.end());
+  if (ActiveShape == S) ActiveShape = nullptr;
+  if (SelectedChild == S) SelectedChild = nullptr;
+  if (ClickThroughShape == S) ClickThroughShape = nullptr;
+  if (LitAnchorShape == S) {
+    LitAnchorShape = nullptr;
+    LitAnchorIndex = -1;
+  }
+}
+
+TMyShape* TZiVAD::BeginDrawing(std::unique_ptr<TMyShape> AShape) {
+  AbandonDrawing();
+  FDrawing = std::move(AShape);
+  ActiveShape = FDrawing.get();
+  return ActiveShape;
+}
+
+void TZiVAD::AbandonDrawing() {
+  if (!FDrawing) return;
+  if (TMyLinkLine* L = ShapeCast<TMyLinkLine>(FDrawing.get())) {
+    // A connector being drawn has entered its (future) index in the shapes its ends touch. Only
+    // an index past the stored shapes can be its own; a lower one names a stored connector.
+    if (L->ShapeIndex >= ShapeCount()) {
+      for (int End : {L->StartShapeIndex, L->EndShapeIndex})
+        if (TMyShape* T = ShapeByIndex(End)) T->RemoveLinkLine(L->ShapeIndex);
+    }
+  }
+  ForgetShape(FDrawing.get());
+  FDrawing.reset();
+}
+
 
 // =============================================================================================
 // TZiVAD - construction and destruction
 // =============================================================================================
 
-TZiVAD::TZiVAD() {
+TZiVAD::TZiVAD() : FScratch(std::make_unique<detail::TSurfaceScratch>()) {
   // 1. The owned objects, with the platform's defaults.
   FGridOperation = std::make_unique<TGridObject>();
   BackBitmap = std::make_unique<TBitmap>();
@@ -122,8 +120,9 @@ TZiVAD::TZiVAD() {
 
 TZiVAD::~TZiVAD() {
   // Shapes go first and quietly; nothing may keep pointing at them.
+  AbandonDrawing();
   Selection.clear();
-  detail::ReleaseActiveShape(*this);
+  ActiveShape = nullptr;
   SelectedChild = nullptr;
   ClickThroughShape = nullptr;
   LitAnchorShape = nullptr;
@@ -202,15 +201,26 @@ bool TZiVAD::IsLayerVisible(int LayerId) const {
 
 bool TZiVAD::StoreShape(TMyShape* AShape) {
   if (!AShape) return false;
+  if (AShape->IsStoredIn(*this)) return true;
+  if (AShape == FDrawing.get()) return StoreShape(FDrawing);
+  std::unique_ptr<TMyShape> Owned(AShape);
+  if (StoreShape(Owned)) return true;
+  (void)Owned.release();  // refused: the caller keeps it
+  return false;
+}
+
+bool TZiVAD::StoreShape(std::unique_ptr<TMyShape>& Owned) {
+  if (!Owned) return false;
   // Already ours: storing it again would give it two owners.
-  if (detail::IsStored(*this, AShape)) return true;
+  if (Owned->IsStoredIn(*this)) return true;
   if (LayerCount() == 0) {
     // The caller reports the failure; the host program keeps running.
     Application().MessageBox("Error!There is no Layer!", "Error");
     return false;
   }
+  TMyShape* AShape = Owned.get();
   AShape->ShapeIndex = ShapeCount();
-  Shapes.emplace_back(AShape);
+  Shapes.push_back(std::move(Owned));
   AShape->LayerId = CurrentLayerId;
   AShape->FStoredIn = this;
   AShape->FRegisteredId = AShape->ShapeId;
@@ -241,65 +251,20 @@ void TZiVAD::UnregisterShape(TMyShape* S) {
 
 namespace {
 
-// Whether AddShape makes a shape for this tool from N points.
-bool AddShapeCountFits(TDrawTool Tool, size_t N) {
-  switch (Tool) {
-    case TDrawTool::SpLine:
-    case TDrawTool::SpRuleLine: return N == 2;
-    case TDrawTool::SpPolyLine:
-    case TDrawTool::SpPolygon: return N >= 2;
-    case TDrawTool::SpRectangle:
-    case TDrawTool::SpEllipse:
-    case TDrawTool::SpText: return N == 4;
-    case TDrawTool::SpPolyBezier: return N % 3 == 1;
-    case TDrawTool::SpElliArc: return N == 3;
-    case TDrawTool::SpLineLinkLine: return N >= 1;
-    default: return false;
-  }
-}
-
-// The class a drawing tool makes; nullptr for the tools that draw nothing.
-const char* ClassForTool(TDrawTool Tool) {
-  switch (Tool) {
-    case TDrawTool::SpLinkLine: return "TMyLinkLine";
-    case TDrawTool::SpLine: return "TMyLine";
-    case TDrawTool::SpRuleLine: return "TMyRuleLine";
-    case TDrawTool::SpPolyLine: return "TMyPolyLine";
-    case TDrawTool::SpRectangle: return "TMyRectangle";
-    case TDrawTool::SpLinkPoint: return "TMyLinkPoint";
-    case TDrawTool::SpLineLinkLine: return "TMyLineLinkLine";
-    case TDrawTool::SpEllipse: return "TMyEllipse";
-    case TDrawTool::SpText: return "TMyText";
-    case TDrawTool::SpImage: return "TMyImage";
-    case TDrawTool::SpPolygon: return "TMyPolygon";
-    case TDrawTool::SpPolyBezier: return "TMyPolyBezier";
-    case TDrawTool::SpElliArc: return "TMyElliArc";
-    default: return nullptr;
-  }
-}
-
-// A new connector takes the surface's LinkLineDrawStyle in its constructor.
-std::unique_ptr<TMyShape> ConstructForTool(TDrawTool Tool, TZiVAD* ACAD) {
-  const char* ClassName = ClassForTool(Tool);
-  return ClassName ? ACAD->CreateShapeByClassName(ClassName, ACAD) : nullptr;
-}
-
 // Whether V survives the conversion to Single as a finite number.
 bool FitsSingle(Extended V) {
   return std::isfinite(V) && std::fabs(V) <= Extended(std::numeric_limits<Single>::max());
 }
 
-bool IsCreationTool(TDrawTool Tool) {
-  return Tool == TDrawTool::SpLinkLine ||
-         (int(Tool) >= int(TDrawTool::SpLine) && int(Tool) <= int(TDrawTool::SpElliArc));
-}
+bool IsCreationTool(TDrawTool Tool) { return detail::KindForTool(Tool) != nullptr; }
 
 }  // namespace
 
 int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
                      const std::vector<TMyPoint>& APoints, Extended AAngle, const String& AText) {
   if (!ACAD) ACAD = this;
-  if (!AddShapeCountFits(ATool, APoints.size())) return -1;
+  const detail::TShapeKindRow* Kind = detail::KindForTool(ATool);
+  if (!Kind || !Kind->AddShapePointsFit(APoints.size())) return -1;
   // A NaN or infinite number from the host would poison every later bound, hit test and paint.
   // The angle is kept as a Single: one too large for it would turn into infinity there.
   if (!FitsSingle(AAngle)) return -1;
@@ -333,7 +298,7 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
       Made = std::make_unique<TMyLine>(ACAD);
     }
   }
-  if (!Made) Made = ConstructForTool(ATool, ACAD);
+  if (!Made) Made = Kind->Make(ACAD);
   if (!Made) return -1;
 
   // A half-drawn shape that the field owned is given up for the new one.
@@ -359,11 +324,10 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
   }
 
   TMyShape* Stored = Made.get();
-  if (!StoreShape(Stored)) {
+  if (!StoreShape(Made)) {
     ActiveShape = nullptr;
     return -1;
   }
-  Made.release();
   const int StoredId = Stored->ShapeId;
 
   if (OnShapeAdded) OnShapeAdded(ActiveShape, ShapeCount());
@@ -383,27 +347,13 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
 }
 
 std::unique_ptr<TMyShape> TZiVAD::CreateShapeForTool(TDrawTool ATool) {
-  return ConstructForTool(ATool, this);
+  const detail::TShapeKindRow* Kind = detail::KindForTool(ATool);
+  return Kind ? Kind->Make(this) : nullptr;
 }
 
 std::unique_ptr<TMyShape> TZiVAD::CreateShapeByClassName(const String& AClassName, TZiVAD* ACAD) {
-  TZiVAD* S = ACAD ? ACAD : this;
-  if (AClassName == "TMyRectangle") return std::make_unique<TMyRectangle>(S);
-  if (AClassName == "TMyLinkPoint") return std::make_unique<TMyLinkPoint>(S);
-  if (AClassName == "TMyLineLinkLine") return std::make_unique<TMyLineLinkLine>(S);
-  if (AClassName == "TMyEllipse") return std::make_unique<TMyEllipse>(S);
-  if (AClassName == "TMyLine") return std::make_unique<TMyLine>(S);
-  if (AClassName == "TMyRuleLine") return std::make_unique<TMyRuleLine>(S);
-  if (AClassName == "TMyPolyLine") return std::make_unique<TMyPolyLine>(S);
-  if (AClassName == "TMyPolygon") return std::make_unique<TMyPolygon>(S);
-  if (AClassName == "TMyPolyBezier") return std::make_unique<TMyPolyBezier>(S);
-  if (AClassName == "TMyText") return std::make_unique<TMyText>(S);
-  if (AClassName == "TMyImage") return std::make_unique<TMyImage>(S);
-  if (AClassName == "TMyElliArc") return std::make_unique<TMyElliArc>(S);
-  if (AClassName == "TMyLinkLine") return std::make_unique<TMyLinkLine>(S);
-  if (AClassName == "TMyCombine") return std::make_unique<TMyCombine>(S);
-  if (AClassName == "TMyGroup") return std::make_unique<TMyGroup>(S);
-  return nullptr;
+  const detail::TShapeKindRow* Kind = detail::KindForClassName(AClassName.c_str());
+  return Kind ? Kind->Make(ACAD ? ACAD : this) : nullptr;
 }
 
 // =============================================================================================
@@ -477,7 +427,7 @@ TMyRect TZiVAD::ShapesDeviceBounds(const TArrMyShape& AShapes) const {
 
 void TZiVAD::LockShapeTree(TMyShape* AShape, bool Value) {
   // Members first, then the shape itself (post-order).
-  detail::WalkShapeTree(*this, AShape, nullptr, [Value](TMyShape* S) { S->SetLockedState(Value); });
+  detail::WalkShapeTree(*this, AShape, detail::TNoVisit{}, [Value](TMyShape& S) { S.SetLockedState(Value); });
 }
 
 // =============================================================================================

@@ -14,7 +14,10 @@ class TMyLine : public TMyShape {
  public:
   // Takes the surface's arrow settings.
   explicit TMyLine(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyLine"; }
+  static constexpr TShapeKindTag Kind{"TMyLine"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyShape::IsKind(K); }
+  [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
 
   // Half opening angle of an arrowhead, in degrees.
   [[nodiscard]] int ArrowAngle() const { return FArrowAngle; }
@@ -41,20 +44,29 @@ class TMyPolyLine : public TMyLine {
  public:
   // A polyline starts without arrowheads whatever the surface's template says.
   explicit TMyPolyLine(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyPolyLine"; }
+  static constexpr TShapeKindTag Kind{"TMyPolyLine"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyLine::IsKind(K); }
 };
 
 class TMyPolygon : public TMyPolyLine {
  public:
   explicit TMyPolygon(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyPolygon"; }
+  static constexpr TShapeKindTag Kind{"TMyPolygon"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyPolyLine::IsKind(K); }
+  // The pattern sits on the polygon's own-frame box, turned back with the shape.
+  [[nodiscard]] TMyPoint GradientOrigin(const TMyRect& OwnBounds) const override;
 };
 
 class TMyRuleLine : public TMyLine {
  public:
   // Arrowheads at both ends, 8-point font; keeps only the surface's ArrowOffset.
   explicit TMyRuleLine(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyRuleLine"; }
+  static constexpr TShapeKindTag Kind{"TMyRuleLine"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyLine::IsKind(K); }
+  [[nodiscard]] TPaintReach PaintReach(Double) const override { return {0, true}; }
 
   // True: show UserInfo; False: show the measured length.
   [[nodiscard]] bool ShowUserInfo() const { return FShowUserInfo; }
@@ -77,7 +89,10 @@ class TMyLinkLine : public TMyLine {
  public:
   // Takes the surface's LinkLineDrawStyle.
   explicit TMyLinkLine(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyLinkLine"; }
+  static constexpr TShapeKindTag Kind{"TMyLinkLine"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyLine::IsKind(K); }
+  [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
 
   [[nodiscard]] TLinkLineDrawStyle LinkLineDrawStyle() const { return FLinkLineDrawStyle; }
   void SetLinkLineDrawStyle(TLinkLineDrawStyle V) { FLinkLineDrawStyle = V; }
@@ -106,7 +121,10 @@ class TMyLinkLine : public TMyLine {
 class TMyText : public TMyRectangle {
  public:
   explicit TMyText(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyText"; }
+  static constexpr TShapeKindTag Kind{"TMyText"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyRectangle::IsKind(K); }
+  [[nodiscard]] TPaintReach PaintReach(Double) const override { return {0, true}; }
 
   // The text, one entry per line; edited in place by the host.
   [[nodiscard]] TStrings& Lines() { return *FLines; }
@@ -142,7 +160,9 @@ class TMyText : public TMyRectangle {
 class TMyImage : public TMyRectangle {
  public:
   explicit TMyImage(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyImage"; }
+  static constexpr TShapeKindTag Kind{"TMyImage"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyRectangle::IsKind(K); }
 
   [[nodiscard]] TBitmap& Bitmap() { return *FBitmap; }
   [[nodiscard]] const TBitmap& Bitmap() const { return *FBitmap; }
@@ -177,7 +197,9 @@ class TMyImage : public TMyRectangle {
 class TMyLinkPoint : public TMyRectangle {
  public:
   explicit TMyLinkPoint(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyLinkPoint"; }
+  static constexpr TShapeKindTag Kind{"TMyLinkPoint"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyRectangle::IsKind(K); }
 
   // Side of the marker square in logical pixels.
   [[nodiscard]] Byte Size() const { return FSize; }
@@ -190,7 +212,9 @@ class TMyLinkPoint : public TMyRectangle {
 class TMyLineLinkLine : public TMyLinkPoint {
  public:
   explicit TMyLineLinkLine(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyLineLinkLine"; }
+  static constexpr TShapeKindTag Kind{"TMyLineLinkLine"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyLinkPoint::IsKind(K); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -200,7 +224,10 @@ class TMyLineLinkLine : public TMyLinkPoint {
 class TMyElliArc : public TMyShape {
  public:
   explicit TMyElliArc(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyElliArc"; }
+  static constexpr TShapeKindTag Kind{"TMyElliArc"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyShape::IsKind(K); }
+  [[nodiscard]] TPaintReach PaintReach(Double) const override { return {0, true}; }
 
   [[nodiscard]] TArcMode ArcMode() const { return FArcMode; }
   void SetArcMode(TArcMode V) { FArcMode = V; }
@@ -218,7 +245,9 @@ class TMyElliArc : public TMyShape {
 class TMyPolyBezier : public TMyShape {
  public:
   explicit TMyPolyBezier(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyPolyBezier"; }
+  static constexpr TShapeKindTag Kind{"TMyPolyBezier"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyShape::IsKind(K); }
 };
 
 }  // namespace cad

@@ -12,21 +12,25 @@ namespace cad {
 // only a surface's ColorOfHot setter changes it.
 extern TColor HotMarkColor;
 
-// Shared canvas presets of the handles and of the XOR feedback outlines.
-void SetMarkCanvas(TCanvas& Canvas);
-void SetLockedMarkCanvas(TCanvas& Canvas);
-void SetTraceCanvas(TCanvas& Canvas);
-[[nodiscard]] bool IsMonochromePrinter();
-[[nodiscard]] bool IsPrinterCanvas(const TCanvas& Canvas);
-
 // Gradient and bitmap helpers shared by the gradient fill and the image shape.
 void MirrorBitmap(TBitmap& Bitmap, bool Horz, bool Vert);
+// nullptr when the picture would be too large to make.
 [[nodiscard]] std::unique_ptr<TBitmap> StretchRotateBitmap(const TBitmap& Src, int W, int H, Double Angle);
 
-namespace detail {
-// True when S is one of the shapes the surface owns in Shapes.
-[[nodiscard]] bool IsStored(const TZiVAD& Surface, const TMyShape* S);
-}  // namespace detail
+// The identity of one shape class. Each class holds one as its static member Kind; a shape answers
+// IsKind for its own class and every class it derives from, so a kind test needs no run-time type
+// information and ShapeCast below is the one way code asks a shape what it is.
+struct TShapeKindTag {
+  const char* ClassName;
+};
+
+// Device pixels a shape paints beyond its points at a zoom, for the repaint cull.
+struct TPaintReach {
+  double Pixels = 0;
+  // What it paints is not bounded by its points at all (text laid out from the box, an arc
+  // through three points, a length text).
+  bool Unbounded = false;
+};
 
 // =============================================================================================
 // TMyShape
@@ -38,7 +42,10 @@ class TMyShape : public TComponent {
   explicit TMyShape(TZiVAD* ACAD);
   ~TMyShape() override;
 
-  [[nodiscard]] virtual const char* ClassName() const { return "TMyShape"; }
+  static constexpr TShapeKindTag Kind{"TMyShape"};
+  [[nodiscard]] virtual const char* ClassName() const { return Kind.ClassName; }
+  // True for this shape's own class and every class it derives from.
+  [[nodiscard]] virtual bool IsKind(const TShapeKindTag& K) const { return &K == &Kind; }
   void SetName(const String& NewName) override;
 
   // ----- published properties -----
@@ -84,13 +91,9 @@ class TMyShape : public TComponent {
   void SetPen(const TPen& V);
   [[nodiscard]] bool ResizeEnable() const { return FResizeEnable; }
   void SetResizeEnable(bool V) { FResizeEnable = V; }
+  // The shape owns the object it holds and frees it when it is replaced or the shape goes.
   [[nodiscard]] TUserData* UserData() const { return FUserData.get(); }
-  // Replaces the reference; the shape frees the object it holds.
-  // Handing back the object already held must not free it.
-  void SetUserData(TUserData* V) {
-    if (V == FUserData.get()) return;
-    FUserData.reset(V);
-  }
+  void SetUserData(std::unique_ptr<TUserData> V) { FUserData = std::move(V); }
   [[nodiscard]] bool Visible() const { return FVisible; }
   void SetVisible(bool V) { FVisible = V; }
   TNotifyEvent OnClick;
@@ -118,9 +121,12 @@ class TMyShape : public TComponent {
   // The surface's own bookkeeping: the surface that stores this shape, and the id under which
   // it is registered there for look-ups by id.
   friend class TZiVAD;
-  friend bool detail::IsStored(const TZiVAD& Surface, const TMyShape* S);
   TZiVAD* FStoredIn = nullptr;
   int FRegisteredId = 0;
+
+ public:
+  // True when this shape is one of the shapes Surface owns in its Shapes.
+  [[nodiscard]] bool IsStoredIn(const TZiVAD& Surface) const;
 
  public:
   std::unique_ptr<TBitmap> FillBitmap;
@@ -169,6 +175,11 @@ class TMyShape : public TComponent {
   virtual void SaveToStream(TStream& Stream);                                      // 28
   // Whether the Info text and its mark are drawn beside the shape (a text shows its own words).
   [[nodiscard]] virtual bool DrawsInfoText() const { return true; }
+  // How far this shape alone (not its members) paints beyond its points and anchors at zoom Z.
+  [[nodiscard]] virtual TPaintReach PaintReach(Double Z) const;
+  // The logical top-left corner of the box the gradient picture is laid in; OwnBounds is the
+  // points' box in the shape's own frame.
+  [[nodiscard]] virtual TMyPoint GradientOrigin(const TMyRect& OwnBounds) const;
 
   // ----- point access -----
   [[nodiscard]] int PointCount() const { return int(Points.size()); }
@@ -267,7 +278,9 @@ class TMyShape : public TComponent {
 class TMyRectangle : public TMyShape {
  public:
   explicit TMyRectangle(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyRectangle"; }
+  static constexpr TShapeKindTag Kind{"TMyRectangle"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyShape::IsKind(K); }
 
   [[nodiscard]] bool AssociateSideResizing() const { return FAssociateSideResizing; }
   void SetAssociateSideResizing(bool V) { FAssociateSideResizing = V; }
@@ -308,11 +321,14 @@ class TMyRectangle : public TMyShape {
 class TMyEllipse : public TMyRectangle {
  public:
   explicit TMyEllipse(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyEllipse"; }
+  static constexpr TShapeKindTag Kind{"TMyEllipse"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyRectangle::IsKind(K); }
   void DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) override;
   void DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2) override;
   void Draw(TCanvas& Canvas) override;
   void MakeInfo(String& Text) override;
+  [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
   // The 73 device vertices of the outline (every 5 degrees, the first repeated) about C.
   [[nodiscard]] TArrPoint OutlineVertices(TMyPoint C) const;
 };
@@ -320,16 +336,28 @@ class TMyEllipse : public TMyRectangle {
 class TMyGroup : public TMyRectangle {
  public:
   explicit TMyGroup(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyGroup"; }
+  static constexpr TShapeKindTag Kind{"TMyGroup"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyRectangle::IsKind(K); }
   void Draw(TCanvas& Canvas) override;
 };
 
 class TMyCombine : public TMyGroup {
  public:
   explicit TMyCombine(TZiVAD* ACAD);
-  [[nodiscard]] const char* ClassName() const override { return "TMyCombine"; }
+  static constexpr TShapeKindTag Kind{"TMyCombine"};
+  [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyGroup::IsKind(K); }
 };
 
-}  // namespace cad
+// The one way to ask what a shape is: S as a T when S is of class T or derived from it, else nullptr.
+template <class T>
+[[nodiscard]] T* ShapeCast(TMyShape* S) {
+  return S && S->IsKind(T::Kind) ? static_cast<T*>(S) : nullptr;
+}
+template <class T>
+[[nodiscard]] const T* ShapeCast(const TMyShape* S) {
+  return S && S->IsKind(T::Kind) ? static_cast<const T*>(S) : nullptr;
+}
 
-#include "cad/ShapeKinds.h"
+}  // namespace cad

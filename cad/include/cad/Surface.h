@@ -10,6 +10,13 @@
 
 namespace cad {
 
+namespace detail {
+struct TSurfaceScratch;
+// Working storage the surface lends to its own code and its shapes (tree-walk marks, outline
+// buffers), so that a warm paint allocates nothing.
+TSurfaceScratch& ScratchOf(TZiVAD& Surface);
+}  // namespace detail
+
 // Background grid settings of a surface. The setters only store; the host repaints.
 class TGridObject : public TPersistent {
  public:
@@ -55,6 +62,8 @@ class TZiVAD : public TGraphicControl {
   std::vector<std::unique_ptr<TMyShape>> Shapes;
   int NextShapeId = 0;
   TArrMyShape Selection;
+  // The shape the user works on: the latest stored or selected one, or the shape being drawn.
+  // Never an owner: a shape being drawn is owned by the surface until it is stored or given up.
   TMyShape* ActiveShape = nullptr;
   String FormatVersion = "XP.h";
   std::vector<TSavedShape> Journal;
@@ -65,14 +74,8 @@ class TZiVAD : public TGraphicControl {
   // Mouse state used by drawing and by the interaction code.
   TMouseOperation Operation = TMouseOperation::moSelecting;
   TMouseOperation ResumeOperation = TMouseOperation::moSelecting;
-  bool MouseIsDown = false;
-  TPoint DownPoint;
-  TPoint CurPoint;
-  bool Modified = false;
   TMyShape* SelectedChild = nullptr;
   TMyShape* ClickThroughShape = nullptr;
-  int LinkTargetIndex = -1;
-  int LinkTargetAnchor = -1;
   TMyShape* LitAnchorShape = nullptr;
   int LitAnchorIndex = -1;
 
@@ -87,8 +90,16 @@ class TZiVAD : public TGraphicControl {
   // ===== shape store =====
   int AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName, const std::vector<TMyPoint>& APoints,
                Extended AAngle, const String& AText);
-  // Takes ownership of AShape when it returns true; on false the caller still owns it.
+  // Moves AShape into Shapes and returns true; on false AShape still holds the shape. A shape
+  // already stored here is left as it is (true, AShape untouched).
+  bool StoreShape(std::unique_ptr<TMyShape>& AShape);
+  // The same for a raw pointer: the surface takes ownership only when it returns true.
   bool StoreShape(TMyShape* AShape);
+  // The shape being drawn: the surface owns it and makes it ActiveShape until it is stored
+  // (StoreShape with DrawingShape()) or given up (AbandonDrawing, a tool change, a deletion).
+  TMyShape* BeginDrawing(std::unique_ptr<TMyShape> AShape);
+  [[nodiscard]] TMyShape* DrawingShape() const { return FDrawing.get(); }
+  void AbandonDrawing();
   [[nodiscard]] std::unique_ptr<TMyShape> CreateShapeForTool(TDrawTool ATool);
   [[nodiscard]] std::unique_ptr<TMyShape> CreateShapeByClassName(const String& AClassName, TZiVAD* ACAD);
   [[nodiscard]] int ShapeCount() const { return int(Shapes.size()); }
@@ -253,12 +264,9 @@ class TZiVAD : public TGraphicControl {
   void SetShowHotLink(bool V) { FShowHotLink = V; }
   [[nodiscard]] bool CrossLine() const { return FCrossLine; }
   void SetCrossLine(bool V) { FCrossLine = V; }
+  // The surface owns the object it holds and frees it when it is replaced or the surface goes.
   [[nodiscard]] TUserData* UserData() const { return FUserData.get(); }
-  // Handing back the object already held must not free it.
-  void SetUserData(TUserData* V) {
-    if (V == FUserData.get()) return;
-    FUserData.reset(V);
-  }
+  void SetUserData(std::unique_ptr<TUserData> V) { FUserData = std::move(V); }
 
   // The dialog the text tool opens to edit a text's lines (installed by the host).
   TStringsEditor StringsEditor;
@@ -370,11 +378,13 @@ class TZiVAD : public TGraphicControl {
   // Drops the entry of a shape that leaves Shapes.
   void UnregisterShape(TMyShape* S);
 
-  // The device outline of the rectangle or ellipse being drawn, kept between draws so that
-  // painting does not allocate it for every shape.
-  friend class TMyRectangle;
-  friend class TMyEllipse;
-  TArrPoint FOutlineBuffer;
+  friend detail::TSurfaceScratch& detail::ScratchOf(TZiVAD& Surface);
+  std::unique_ptr<detail::TSurfaceScratch> FScratch;
+  // The shape being drawn (see BeginDrawing).
+  std::unique_ptr<TMyShape> FDrawing;
+  // Forgets S in every pointer the surface keeps (selection, active, child, click-through, lit
+  // anchor); a shape that leaves Shapes or is freed goes through here.
+  void ForgetShape(const TMyShape* S);
 };
 
 }  // namespace cad

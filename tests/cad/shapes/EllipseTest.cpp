@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "cad/cad.h"
+#include "shapes/ShapesPriv.h"
 
 namespace cad {
 namespace {

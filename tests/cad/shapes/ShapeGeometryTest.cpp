@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cad/cad.h"
+#include "cad/CadTestSupport.h"
+#include "cad/CadTestSupport.h"
 
 using namespace cad;
 
@@ -23,13 +25,7 @@ class ShapeGeometryTest : public ::testing::Test {
 
   template <class T>
   T* Add(TArrMyPoint Pts) {
-    auto S = std::make_unique<T>(&Surface);
-    S->Points = std::move(Pts);
-    S->Centre = S->BoundsCorner(4);
-    T* Raw = S.get();
-    EXPECT_TRUE(Surface.StoreShape(Raw));
-    S.release();
-    return Raw;
+    return test::Store<T>(Surface, std::move(Pts));
   }
 
   // The colours of the control's pixels in a square, to see a highlight come and go.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cad/cad.h"
+#include "cad/CadTestSupport.h"
 
 using namespace cad;
 
@@ -18,14 +19,7 @@ class ShapeTest : public ::testing::Test {
   // Stores a new shape of class T with the given points on the surface; the surface owns it.
   template <class T>
   T* Add(TArrMyPoint Pts = {}) {
-    auto S = std::make_unique<T>(&Surface);
-    S->Points = std::move(Pts);
-    if (!S->Points.empty()) S->Centre = S->BoundsCorner(4);
-    S->ShapeId = Surface.NextShapeId;
-    T* Raw = S.get();
-    EXPECT_TRUE(Surface.StoreShape(Raw));
-    S.release();
-    return Raw;
+    return test::Store<T>(Surface, std::move(Pts));
   }
 
   // Makes Parent a group of the given members (relations by index, as the surface keeps them).
@@ -358,16 +352,17 @@ TEST_F(ShapeTest, AssignShapeFromAShapeWithoutPointsKeepsTheCentre) {
   EXPECT_EQ(Copy.Centre, (TMyPoint{3, 4}));
 }
 
-TEST_F(ShapeTest, SettingTheUserDataAlreadyHeldKeepsIt) {
+TEST_F(ShapeTest, TheShapeOwnsTheUserDataItIsGiven) {
   TMyShape S(&Surface);
-  S.SetUserData(new TUserData);  // the shape frees what it held and what it holds
-  S.UserData()->AddItem("k", "v");
-  TUserData* Held = S.UserData();
-  S.SetUserData(Held);
-  ASSERT_EQ(S.UserData(), Held);
-  EXPECT_EQ(S.UserData()->ItemCount(), 1);
-  S.UserData()->AddItem("k2", "v2");
-  EXPECT_EQ(S.UserData()->Items[1], (TUserDataRecord{"k2", "v2"}));
+  ASSERT_NE(S.UserData(), nullptr);  // every shape starts with its own
+  auto Data = std::make_unique<TUserData>();
+  Data->AddItem("k", "v");
+  TUserData* Given = Data.get();
+  S.SetUserData(std::move(Data));  // the one held before is freed (the sanitiser build checks)
+  ASSERT_EQ(S.UserData(), Given);
+  EXPECT_EQ(S.UserData()->Items, (std::vector<TUserDataRecord>{{"k", "v"}}));
+  S.SetUserData(nullptr);
+  EXPECT_EQ(S.UserData(), nullptr);
 }
 
 TEST_F(ShapeTest, AssignUnlinkedLeavesRelationsAndMultiInfo) {

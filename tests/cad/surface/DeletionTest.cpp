@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/cad.h"
-#include "SurfaceTestSupport.h"
+#include "cad/CadTestSupport.h"
 
 namespace cad {
 namespace {

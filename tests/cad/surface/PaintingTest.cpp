@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cad/cad.h"
-#include "SurfaceTestSupport.h"
+#include "cad/CadTestSupport.h"
 
 namespace cad {
 namespace {

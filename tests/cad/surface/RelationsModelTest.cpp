@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/cad.h"
-#include "SurfaceTestSupport.h"
+#include "cad/CadTestSupport.h"
 
 namespace cad {
 namespace {
@@ -267,11 +267,10 @@ class RelationsRun {
     S->ShapeIndex = Cad.ShapeCount();
     TMyShape* Raw = S.get();
     const String Class = Raw->ClassName();
-    if (!Cad.StoreShape(Raw)) {
+    if (!Cad.StoreShape(S)) {
       EXPECT_TRUE(M.Layers.empty());
       return "StoreShape refused " + Class;
     }
-    S.release();
     M.Add(Raw->ShapeId, IsLine);
     if (Pick(2)) Cad.RecordAction({Raw}, ACT_ADD);
     return "StoreShape " + Class + " id " + std::to_string(Raw->ShapeId);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/cad.h"
-#include "SurfaceTestSupport.h"
+#include "cad/CadTestSupport.h"
 
 namespace cad {
 namespace {
@@ -383,9 +383,11 @@ TEST(SurfaceCore, StoringWithoutALayerReportsAndRefusesButKeepsTheProgramRunning
   // StoreShape leaves the shape with its caller when it refuses.
   auto S = Cad.CreateShapeForTool(TDrawTool::SpLine);
   EXPECT_FALSE(Cad.StoreShape(S.get()));
-  EXPECT_EQ(Messages.Texts.size(), 2u);
+  EXPECT_FALSE(Cad.StoreShape(S));
+  EXPECT_NE(S, nullptr);
+  EXPECT_EQ(Messages.Texts.size(), 3u);
   EXPECT_FALSE(Cad.StoreShape(nullptr));
-  EXPECT_EQ(Messages.Texts.size(), 2u);
+  EXPECT_EQ(Messages.Texts.size(), 3u);
 
   // With a layer again, storing works.
   EXPECT_EQ(Cad.AddLayer("Again", true), 1);  // ids are not reused
@@ -398,7 +400,8 @@ TEST(SurfaceCore, StoreShapeAppendsOnTheCurrentLayerAndNeverTwice) {
   auto Owned = Cad.CreateShapeByClassName("TMyGroup", nullptr);
   TMyShape* G = Owned.get();
   G->ShapeId = Cad.NextShapeId;
-  ASSERT_TRUE(Cad.StoreShape(Owned.release()));
+  ASSERT_TRUE(Cad.StoreShape(Owned));
+  EXPECT_EQ(Owned, nullptr);  // moved in
   EXPECT_EQ(Cad.ShapeByIndex(0), G);
   EXPECT_EQ(G->ShapeIndex, 0);
   EXPECT_EQ(G->LayerId, 1);
@@ -440,7 +443,7 @@ TEST(SurfaceCore, IndexOfShapeIdFollowsChangedAndSharedIds) {
   auto E = Cad.CreateShapeByClassName("TMyEllipse", &Cad);
   E->ShapeId = 0;
   TMyShape* ERaw = E.get();
-  ASSERT_TRUE(Cad.StoreShape(E.release()));
+  ASSERT_TRUE(Cad.StoreShape(E));
   EXPECT_EQ(Cad.IndexOfShapeId(0), 0);
   EXPECT_TRUE(Cad.DeleteShape(0, false));  // A
   EXPECT_EQ(Cad.IndexOfShapeId(0), 1);     // the shape made D, now at 1; E is at 2
@@ -639,16 +642,13 @@ TEST(SurfaceCore, UserDataKeepsUniqueKeysInOrderAndCopiesExactly) {
   EXPECT_EQ(Copy.Items, D.Items);
 
   TZiVAD Cad;
-  Cad.SetUserData(new TUserData);  // the surface frees what it holds
-  Cad.UserData()->AddItem("k", "v");
-  EXPECT_EQ(Cad.UserData()->ItemCount(), 1);
-  // Handing back the object it holds keeps it alive and unchanged.
-  TUserData* Held = Cad.UserData();
-  Cad.SetUserData(Held);
+  // The surface owns what it is given and frees what it held (the sanitiser build checks).
+  auto Given = std::make_unique<TUserData>();
+  Given->AddItem("k", "v");
+  TUserData* Held = Given.get();
+  Cad.SetUserData(std::move(Given));
   ASSERT_EQ(Cad.UserData(), Held);
   EXPECT_EQ(Cad.UserData()->Items, (std::vector<TUserDataRecord>{{"k", "v"}}));
-  Cad.UserData()->AddItem("k2", "v2");
-  EXPECT_EQ(Cad.UserData()->ItemCount(), 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -740,7 +740,7 @@ TEST(SurfaceCore, ChoosingACreationToolGivesUpAHalfDrawnShape) {
   auto* L = static_cast<TMyLinkLine*>(Line.get());
   L->ShapeIndex = Cad.ShapeCount();
   test::Attach(L, 0, Target, 0);
-  Cad.ActiveShape = Line.release();
+  Cad.BeginDrawing(std::move(Line));
   Cad.LitAnchorShape = Target;
   Cad.LitAnchorIndex = 0;
 

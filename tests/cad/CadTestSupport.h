@@ -1,6 +1,7 @@
-// Small helpers shared by the surface tests.
+// Small helpers shared by the component's tests.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,17 +42,31 @@ inline TMyShape* AddBox(TZiVAD& Cad, const String& Name, Single L, Single T, Sin
   return Cad.ShapeByIndex(Cad.IndexOfShapeId(Id));
 }
 
-// Stores a shape made by class name, with its id and index set as the surface's callers do.
+// Stores S with its id and index set as the surface's callers do; nullptr when the surface
+// refuses it (S is then freed).
+inline TMyShape* StoreNew(TZiVAD& Cad, std::unique_ptr<TMyShape> S) {
+  if (!S) return nullptr;
+  S->ShapeId = Cad.NextShapeId;
+  S->ShapeIndex = Cad.ShapeCount();
+  TMyShape* Raw = S.get();
+  return Cad.StoreShape(S) ? Raw : nullptr;
+}
+
+// Stores a new shape of class T with the given points (centred on their box when WithCentre).
+template <class T>
+T* Store(TZiVAD& Cad, TArrMyPoint Points = {}, bool WithCentre = true) {
+  auto S = std::make_unique<T>(&Cad);
+  S->Points = std::move(Points);
+  if (WithCentre && !S->Points.empty()) S->Centre = S->BoundsCorner(4);
+  return static_cast<T*>(StoreNew(Cad, std::move(S)));
+}
+
+// Stores a shape made by class name.
 inline TMyShape* StoreByClass(TZiVAD& Cad, const String& ClassName, std::vector<TMyPoint> Points = {}) {
   auto S = Cad.CreateShapeByClassName(ClassName, &Cad);
   if (!S) return nullptr;
   S->Points = std::move(Points);
-  S->ShapeId = Cad.NextShapeId;
-  S->ShapeIndex = Cad.ShapeCount();
-  TMyShape* Raw = S.get();
-  if (!Cad.StoreShape(Raw)) return nullptr;
-  S.release();
-  return Raw;
+  return StoreNew(Cad, std::move(S));
 }
 
 // Stores a connector with the given route (attach its ends with Attach).

@@ -1,0 +1,17 @@
+// The shape code's private side: canvas presets shared by the handles and the XOR feedback, and
+// the printer rules of the drawing base.
+#pragma once
+
+#include "cad/Shapes.h"
+
+namespace cad {
+
+// Canvas presets of the handles (unlocked and locked) and of the XOR feedback outlines.
+void SetMarkCanvas(TCanvas& Canvas);
+void SetLockedMarkCanvas(TCanvas& Canvas);
+void SetTraceCanvas(TCanvas& Canvas);
+// A printer with two colours: pens and brushes are drawn in grey there.
+[[nodiscard]] bool IsMonochromePrinter();
+[[nodiscard]] bool IsPrinterCanvas(const TCanvas& Canvas);
+
+}  // namespace cad
