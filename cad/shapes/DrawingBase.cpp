@@ -95,7 +95,6 @@ void TMyShape::PrepareArrowCanvas(TCanvas& Canvas) {
 std::optional<TGeometricPen> TMyShape::SelectGeometricPen(TCanvas& Canvas, TPenStyle Style, int Width,
                                                           TColor Color, bool& Selected) {
   Selected = false;
-  if (!IsWindowsNT()) return std::nullopt;
   // Pen widths grow with the zoom only on paper; on screen they stay as given.
   if (IsPrinterCanvas(Canvas)) Width = std::max(1, Round(Zoom() * Width));
   TGeometricPen Pen;

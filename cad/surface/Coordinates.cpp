@@ -84,6 +84,8 @@ void TZiVAD::SetZoom(Double Value) {
 }
 
 void TZiVAD::SetRatio(Double V) {
+  // The drawing scale multiplies every reported length: only finite positive scales are taken.
+  if (!std::isfinite(V) || V <= 0) return;
   FRatio = V;
   Invalidate();
 }
@@ -142,6 +144,7 @@ void TZiVAD::SetPageStyle(TPageStyle Value) {
 }
 
 void TZiVAD::SetPageWidth(Cardinal Value) {
+  if (Value == 0) return;  // a page has a size
   ChangePageOrRollBack([&] {
     FPageWidth = Value;
     FPageStyle = MatchPageStyle(FPageWidth, FPageHeight);
@@ -150,6 +153,7 @@ void TZiVAD::SetPageWidth(Cardinal Value) {
 }
 
 void TZiVAD::SetPageHeight(Cardinal Value) {
+  if (Value == 0) return;
   ChangePageOrRollBack([&] {
     FPageHeight = Value;
     FPageStyle = MatchPageStyle(FPageWidth, FPageHeight);

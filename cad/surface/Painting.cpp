@@ -2,6 +2,7 @@
 // colour, background bitmap, grid, shapes), copied to the control in one go, then the selection
 // marks are drawn and the host's OnPaint runs.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -189,8 +190,8 @@ void TZiVAD::DrawGrid(TBitmap& Target, const TRect& R) {
   const TGridObject& G = *FGridOperation;
   const double gw = G.GridWidth(), gh = G.GridHeight();
   if (G.GridType() == TGridType::gNone || !G.GridShow()) return;
-  // A spacing that is not a positive number would never advance.
-  if (!(gw > 0) || !(gh > 0) || !std::isfinite(gw) || !std::isfinite(gh)) return;
+  // The setters take only finite positive spacings, so every step advances.
+  assert(gw > 0 && gh > 0 && std::isfinite(gw) && std::isfinite(gh));
   // Grid positions stay on whole multiples of the spacing in control coordinates, whatever R is.
   const double OffX = R.Left - Round(R.Left / gw) * gw;
   const double OffY = R.Top - Round(R.Top / gh) * gh;

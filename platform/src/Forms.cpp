@@ -121,6 +121,5 @@ TPrinter& Printer() {
   return P;
 }
 
-bool IsWindowsNT() { return true; }
 
 }  // namespace platform

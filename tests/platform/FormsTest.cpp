@@ -33,7 +33,6 @@ TEST(Application, MessagesGoThroughThePresenterAndTerminateOnlyAsks) {
   A.OnTerminateRequest = nullptr;
   EXPECT_FALSE(A.Terminated());
   EXPECT_EQ(Screen().PixelsPerInch(), 96);
-  EXPECT_TRUE(IsWindowsNT());
 }
 
 TEST(Printer, OneCanvasAColourCountAndAPdf) {

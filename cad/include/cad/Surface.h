@@ -22,10 +22,15 @@ class TGridObject : public TPersistent {
  public:
   [[nodiscard]] TColor GridColor() const { return FGridColor; }
   void SetGridColor(TColor V) { FGridColor = V; }
+  // Spacings are finite and positive; other values are refused.
   [[nodiscard]] Double GridHeight() const { return FGridHeight; }
-  void SetGridHeight(Double V) { FGridHeight = V; }
+  void SetGridHeight(Double V) {
+    if (IsSpacing(V)) FGridHeight = V;
+  }
   [[nodiscard]] Double GridWidth() const { return FGridWidth; }
-  void SetGridWidth(Double V) { FGridWidth = V; }
+  void SetGridWidth(Double V) {
+    if (IsSpacing(V)) FGridWidth = V;
+  }
   [[nodiscard]] Byte GridPenSize() const { return FGridPenSize; }
   void SetGridPenSize(Byte V) { FGridPenSize = V; }
   [[nodiscard]] bool GridShow() const { return FGridShow; }
@@ -35,6 +40,7 @@ class TGridObject : public TPersistent {
   void Assign(const TPersistent& Source) override;
 
  private:
+  static bool IsSpacing(Double V) { return V > 0 && V <= 1e9; }
   TColor FGridColor = clSilver;
   Double FGridHeight = 20;
   Double FGridWidth = 20;
@@ -139,7 +145,7 @@ class TZiVAD : public TGraphicControl {
   [[nodiscard]] Double Zoom() const { return FZoom; }
   void SetZoom(Double Value);  // values <= 0 (and NaN) are refused
   [[nodiscard]] Double Ratio() const { return FRatio; }
-  void SetRatio(Double V);
+  void SetRatio(Double V);  // values <= 0, NaN and infinity are refused
   [[nodiscard]] TUnits TheUNIT() const { return FTheUNIT; }
   void SetTheUNIT(TUnits V);
   [[nodiscard]] TXYMode XYMode() const { return FXYMode; }
@@ -148,7 +154,7 @@ class TZiVAD : public TGraphicControl {
   [[nodiscard]] TPageStyle PageStyle() const { return FPageStyle; }
   void SetPageStyle(TPageStyle Value);
   [[nodiscard]] Cardinal PageWidth() const { return FPageWidth; }
-  void SetPageWidth(Cardinal Value);
+  void SetPageWidth(Cardinal Value);  // 0 is refused
   [[nodiscard]] Cardinal PageHeight() const { return FPageHeight; }
   void SetPageHeight(Cardinal Value);
   [[nodiscard]] TPrinterOrientation PageOrientation() const { return FPageOrientation; }

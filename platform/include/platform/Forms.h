@@ -71,7 +71,5 @@ class TPrinter {
 };
 TPrinter& Printer();
 
-// True on our platform: geometric pens are always available.
-bool IsWindowsNT();
 
 }  // namespace platform

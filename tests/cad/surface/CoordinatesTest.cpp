@@ -148,7 +148,8 @@ TEST_F(Coordinates, MeasurementTextsInEveryUnit) {
       {TUnits::pixel, 0.5, "       48 pixel(s)", "Area=  2304.00pixel(s)2"},
   };
   for (const Row& R : Rows) {
-    SCOPED_TRACE(int(R.Unit));
+    static const char* const UnitNames[] = {"pixel", "mm", "cm", "dm", "m", "inch"};
+    SCOPED_TRACE(std::string(UnitNames[int(R.Unit)]) + " at ratio " + std::to_string(R.Ratio));
     Cad.SetTheUNIT(R.Unit);
     Cad.SetRatio(R.Ratio);
     EXPECT_EQ(Cad.LengthText(96), R.Length);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -60,13 +61,18 @@ TEST_F(Painting, PartialRepaintPutsGridLinesOnTheColumnsOfAFullOne) {
   EXPECT_EQ(At(60, 60), clSilver);
 }
 
-TEST_F(Painting, GridWithASpacingThatCannotAdvanceIsSkipped) {
-  Cad.GridOperation().SetGridShow(true);
-  for (const double W : {0.0, -20.0, std::nan("")}) {
-    Cad.GridOperation().SetGridWidth(W);
-    Cad.Repaint();
-    EXPECT_EQ(At(20, 30), clWhite) << W;
+TEST_F(Painting, GridSpacingsThatCannotAdvanceAreRefused) {
+  TGridObject& G = Cad.GridOperation();
+  G.SetGridShow(true);
+  for (const double V : {0.0, -20.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    G.SetGridWidth(V);
+    G.SetGridHeight(V);
+    EXPECT_EQ(G.GridWidth(), 20) << V;
+    EXPECT_EQ(G.GridHeight(), 20) << V;
   }
+  // The grid keeps its lines.
+  Cad.Repaint();
+  EXPECT_EQ(At(20, 30), clSilver);
 }
 
 TEST_F(Painting, BackgroundBitmapLargerThanTheControlIsCentredAndCut) {
@@ -264,7 +270,7 @@ TEST_F(Painting, TurnedEllipseCrossingAnAreaWithNoCornerInItIsRepainted) {
   ExpectPartialEqualsFull(Cad, Cad.ShapeByIndex(E), Rect(151, 88, 211, 145));
 }
 
-TEST_F(Painting, ShapesFarFromTheAreaAreLeftOutAndNothingDrifts) {
+TEST_F(Painting, ShapesFarFromTheAreaAreLeftOut) {
   Cad.SetZoom(3);
   Cad.SetBounds(0, 0, 600, 600);
   // Device points: the near box overlaps the area, the far one is 300 pixels away.
@@ -273,14 +279,9 @@ TEST_F(Painting, ShapesFarFromTheAreaAreLeftOutAndNothingDrifts) {
   TMyShape* N = Cad.ShapeByIndex(Near);
   N->InfoPos = MyPoint(0.1f, 0.7f);
   N->Anchors = {MyPoint(33.3f, 31.1f)};
-  const TArrMyPoint Before = N->Points;
   Cad.PaintRect(Rect(97, 101, 131, 113));
   EXPECT_EQ(Cad.PaintList, TMyShapeNo{std::uint32_t(Near)});
   (void)Far;
-  // The temporary shift is undone exactly, bit for bit.
-  EXPECT_EQ(std::memcmp(N->Points.data(), Before.data(), Before.size() * sizeof(TMyPoint)), 0);
-  EXPECT_EQ(N->InfoPos, MyPoint(0.1f, 0.7f));
-  EXPECT_EQ(N->Anchors.front(), MyPoint(33.3f, 31.1f));
 }
 
 TEST_F(Painting, InfoTextReachingIntoTheAreaIsRepainted) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "cad/cad.h"
 #include "cad/CadTestSupport.h"
 
@@ -656,37 +659,61 @@ TEST(SurfaceCore, UserDataKeepsUniqueKeysInOrderAndCopiesExactly) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(SurfaceCore, SettersIgnoreValuesOutsideTheirRange) {
-  TZiVAD Cad;
+  // Each row starts from a fresh surface, so no row depends on what an earlier one set.
   struct Row {
     const char* Label;
-    std::function<void()> Set;
-    std::function<int()> Get;
-    int Expected;
+    std::function<void(TZiVAD&)> Set;
+    std::function<double(TZiVAD&)> Get;
+    double Expected;
   };
+  const auto ArrowLength = [](TZiVAD& C) { return double(C.ArrowLength()); };
+  const auto ArrowAngle = [](TZiVAD& C) { return double(C.ArrowAngle()); };
+  const auto Snap = [](TZiVAD& C) { return double(C.SnapPixels()); };
+  const auto Ratio = [](TZiVAD& C) { return C.Ratio(); };
+  const auto Page = [](TZiVAD& C) { return double(C.PageWidth() * 1000 + C.PageHeight()); };
+  const double Inf = std::numeric_limits<double>::infinity();
   const std::vector<Row> Rows = {
-      {"ArrowLength 9", [&] { Cad.SetArrowLength(9); }, [&] { return int(Cad.ArrowLength()); }, 30},
-      {"ArrowLength 81", [&] { Cad.SetArrowLength(81); }, [&] { return int(Cad.ArrowLength()); }, 30},
-      {"ArrowLength 10", [&] { Cad.SetArrowLength(10); }, [&] { return int(Cad.ArrowLength()); }, 10},
-      {"ArrowLength 80", [&] { Cad.SetArrowLength(80); }, [&] { return int(Cad.ArrowLength()); }, 80},
-      {"ArrowAngle 360", [&] { Cad.SetArrowAngle(360); }, [&] { return Cad.ArrowAngle(); }, 10},
-      {"ArrowAngle -1", [&] { Cad.SetArrowAngle(-1); }, [&] { return Cad.ArrowAngle(); }, 10},
-      {"ArrowAngle 0", [&] { Cad.SetArrowAngle(0); }, [&] { return Cad.ArrowAngle(); }, 0},
-      {"ArrowAngle 359", [&] { Cad.SetArrowAngle(359); }, [&] { return Cad.ArrowAngle(); }, 359},
-      {"RotateConstraintDegree -1", [&] { Cad.SetRotateConstraintDegree(-1); },
-       [&] { return Cad.RotateConstraintDegree(); }, 0},
-      {"RotateConstraintDegree 15", [&] { Cad.SetRotateConstraintDegree(15); },
-       [&] { return Cad.RotateConstraintDegree(); }, 15},
+      {"ArrowLength 9", [](TZiVAD& C) { C.SetArrowLength(9); }, ArrowLength, 30},
+      {"ArrowLength 81", [](TZiVAD& C) { C.SetArrowLength(81); }, ArrowLength, 30},
+      {"ArrowLength 10", [](TZiVAD& C) { C.SetArrowLength(10); }, ArrowLength, 10},
+      {"ArrowLength 80", [](TZiVAD& C) { C.SetArrowLength(80); }, ArrowLength, 80},
+      {"ArrowAngle 360", [](TZiVAD& C) { C.SetArrowAngle(360); }, ArrowAngle, 10},
+      {"ArrowAngle -1", [](TZiVAD& C) { C.SetArrowAngle(-1); }, ArrowAngle, 10},
+      {"ArrowAngle 0", [](TZiVAD& C) { C.SetArrowAngle(0); }, ArrowAngle, 0},
+      {"ArrowAngle 359", [](TZiVAD& C) { C.SetArrowAngle(359); }, ArrowAngle, 359},
+      {"RotateConstraintDegree -1", [](TZiVAD& C) { C.SetRotateConstraintDegree(-1); },
+       [](TZiVAD& C) { return double(C.RotateConstraintDegree()); }, 0},
+      {"RotateConstraintDegree 15", [](TZiVAD& C) { C.SetRotateConstraintDegree(15); },
+       [](TZiVAD& C) { return double(C.RotateConstraintDegree()); }, 15},
       // The grid is 20 x 20: the snap distance must stay below both sides.
-      {"SnapPixels 20", [&] { Cad.SetSnapPixels(20); }, [&] { return int(Cad.SnapPixels()); }, 4},
-      {"SnapPixels 19", [&] { Cad.SetSnapPixels(19); }, [&] { return int(Cad.SnapPixels()); }, 19},
-      {"SnapPixels 10 on a 20 x 10 grid", [&] { Cad.GridOperation().SetGridHeight(10); Cad.SetSnapPixels(10); },
-       [&] { return int(Cad.SnapPixels()); }, 19},
-      {"SnapPixels 9 on a 20 x 10 grid", [&] { Cad.SetSnapPixels(9); }, [&] { return int(Cad.SnapPixels()); }, 9},
+      {"SnapPixels 20", [](TZiVAD& C) { C.SetSnapPixels(20); }, Snap, 4},
+      {"SnapPixels 19", [](TZiVAD& C) { C.SetSnapPixels(19); }, Snap, 19},
+      {"SnapPixels 10 on a 20 x 10 grid",
+       [](TZiVAD& C) {
+         C.GridOperation().SetGridHeight(10);
+         C.SetSnapPixels(10);
+       },
+       Snap, 4},
+      {"SnapPixels 9 on a 20 x 10 grid",
+       [](TZiVAD& C) {
+         C.GridOperation().SetGridHeight(10);
+         C.SetSnapPixels(9);
+       },
+       Snap, 9},
+      {"Ratio 0", [](TZiVAD& C) { C.SetRatio(0); }, Ratio, 1},
+      {"Ratio -2", [](TZiVAD& C) { C.SetRatio(-2); }, Ratio, 1},
+      {"Ratio NaN", [](TZiVAD& C) { C.SetRatio(std::nan("")); }, Ratio, 1},
+      {"Ratio infinity", [Inf](TZiVAD& C) { C.SetRatio(Inf); }, Ratio, 1},
+      {"Ratio 0.25", [](TZiVAD& C) { C.SetRatio(0.25); }, Ratio, 0.25},
+      {"Zoom NaN", [](TZiVAD& C) { C.SetZoom(std::nan("")); }, [](TZiVAD& C) { return C.Zoom(); }, 1},
+      {"PageWidth 0", [](TZiVAD& C) { C.SetPageWidth(0); }, Page, 210297},
+      {"PageHeight 0", [](TZiVAD& C) { C.SetPageHeight(0); }, Page, 210297},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Label);
-    R.Set();
-    EXPECT_EQ(R.Get(), R.Expected);
+    TZiVAD Cad;
+    R.Set(Cad);
+    EXPECT_EQ(R.Get(Cad), R.Expected);
   }
 }
 
