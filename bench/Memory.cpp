@@ -58,8 +58,9 @@ MemorySample SampleMemory(bool Before) {
 }
 
 void PrintMemoryReport(const MemorySample& Before, const MemorySample& After, std::size_t Count) {
-  std::printf("peak_bytes=%lld heap_bytes=%lld count=%zu\n", (After.ResidentKiB - Before.ResidentKiB) * 1024,
-              After.HeapBytes - Before.HeapBytes, Count);
+  std::printf("peak_bytes=%lld heap_bytes=%lld count=%zu\n",
+              (After.ResidentKiB - Before.ResidentKiB) * 1024, After.HeapBytes - Before.HeapBytes,
+              Count);
 }
 
 int MemoryChildMain(int argc, char** argv) {

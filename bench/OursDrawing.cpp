@@ -17,8 +17,9 @@ platform::TColor ToColor(Rgb C) { return platform::RGB(C.R, C.G, C.B); }
 OursDrawing::OursDrawing() : FSurface(std::make_unique<cad::TZiVAD>()) {
   FSurface->SetBounds(0, 0, PageWidth, PageHeight);
   if (FSurface->Width() != PageWidth || FSurface->Height() != PageHeight) {
-    throw std::runtime_error("the surface did not take the page size: " + std::to_string(FSurface->Width()) + " x " +
-                             std::to_string(FSurface->Height()));
+    throw std::runtime_error(
+        "the surface did not take the page size: " + std::to_string(FSurface->Width()) + " x " +
+        std::to_string(FSurface->Height()));
   }
   // The peer draws no grid; the comparison is about the shapes.
   FSurface->GridOperation().SetGridShow(false);

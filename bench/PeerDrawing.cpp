@@ -89,7 +89,9 @@ double PeerDrawing::Ink(int Left, int Top, int Right, int Bottom) const {
   return double(Inked) / (double(Right - Left) * double(Bottom - Top));
 }
 
-bool PeerDrawing::TopmostAt(BenchPoint P) { return FScene.itemAt(QPointF(P.X, P.Y), QTransform()) != nullptr; }
+bool PeerDrawing::TopmostAt(BenchPoint P) {
+  return FScene.itemAt(QPointF(P.X, P.Y), QTransform()) != nullptr;
+}
 
 int PeerMemoryChild(int N) { return MemoryChild<PeerDrawing>(N); }
 

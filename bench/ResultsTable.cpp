@@ -16,7 +16,7 @@
 namespace {
 
 struct Cell {
-  double Value = 0;      // nanoseconds, or bytes per shape for the memory workload
+  double Value = 0;  // nanoseconds, or bytes per shape for the memory workload
   bool IsBytes = false;
   bool FromMedian = false;
   std::string Error;
@@ -35,10 +35,14 @@ double ToNanoseconds(double V, const QString& Unit) {
 
 std::string FormatTime(double Ns) {
   char Buf[64];
-  if (Ns >= 1e9) std::snprintf(Buf, sizeof Buf, "%.2f s", Ns / 1e9);
-  else if (Ns >= 1e6) std::snprintf(Buf, sizeof Buf, "%.2f ms", Ns / 1e6);
-  else if (Ns >= 1e3) std::snprintf(Buf, sizeof Buf, "%.1f us", Ns / 1e3);
-  else std::snprintf(Buf, sizeof Buf, "%.0f ns", Ns);
+  if (Ns >= 1e9)
+    std::snprintf(Buf, sizeof Buf, "%.2f s", Ns / 1e9);
+  else if (Ns >= 1e6)
+    std::snprintf(Buf, sizeof Buf, "%.2f ms", Ns / 1e6);
+  else if (Ns >= 1e3)
+    std::snprintf(Buf, sizeof Buf, "%.1f us", Ns / 1e3);
+  else
+    std::snprintf(Buf, sizeof Buf, "%.0f ns", Ns);
   return Buf;
 }
 
@@ -78,7 +82,8 @@ int main(int argc, char** argv) {
   QJsonParseError ParseError{};
   const QJsonDocument Doc = QJsonDocument::fromJson(File.readAll(), &ParseError);
   if (Doc.isNull() || !Doc.isObject()) {
-    std::fprintf(stderr, "%s is not benchmark JSON: %s\n", argv[1], qPrintable(ParseError.errorString()));
+    std::fprintf(stderr, "%s is not benchmark JSON: %s\n", argv[1],
+                 qPrintable(ParseError.errorString()));
     return 1;
   }
 
@@ -127,13 +132,14 @@ int main(int argc, char** argv) {
         std::snprintf(Buf, sizeof Buf, "%.2f", R.Ours->Value / R.Peer->Value);
         Ratio = Buf;
       }
-      std::printf("| %s | %s | %s | %s | %s |\n", W.c_str(), FormatCount(N).c_str(), FormatCell(R.Ours).c_str(),
-                  FormatCell(R.Peer).c_str(), Ratio.c_str());
+      std::printf("| %s | %s | %s | %s | %s |\n", W.c_str(), FormatCount(N).c_str(),
+                  FormatCell(R.Ours).c_str(), FormatCell(R.Peer).c_str(), Ratio.c_str());
     }
   }
-  std::printf("\nTimes are the process's CPU time per operation (median of repetitions when repeated), so "
-              "that other load on the machine does not count; ours/peer above 1 means ours is slower or "
-              "larger.\n");
+  std::printf(
+      "\nTimes are the process's CPU time per operation (median of repetitions when repeated), so "
+      "that other load on the machine does not count; ours/peer above 1 means ours is slower or "
+      "larger.\n");
   const QJsonObject Ctx = Doc.object().value("context").toObject();
   std::printf("Run %s on %s: %d CPUs at %d MHz.\n", qPrintable(Ctx.value("date").toString()),
               qPrintable(Ctx.value("host_name").toString()), Ctx.value("num_cpus").toInt(),

@@ -113,19 +113,26 @@ void RegisterSide(const std::string& SideName) {
   for (int N : ShapeCounts()) {
     const std::string Tail = "/" + SideName + "/" + std::to_string(N);
     benchmark::RegisterBenchmark(("FullRepaint" + Tail).c_str(), FullRepaint<Side>, N)
-        ->Unit(benchmark::kMillisecond)->MinTime(0.5);
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
     benchmark::RegisterBenchmark(("PartialRepaint" + Tail).c_str(), PartialRepaint<Side>, N)
-        ->Unit(benchmark::kMicrosecond)->MinTime(0.3);
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.3);
     benchmark::RegisterBenchmark(("AddShapes" + Tail).c_str(), AddShapes<Side>, N)
-        ->Unit(benchmark::kMillisecond)->Iterations(AddIterations(N));
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(AddIterations(N));
     benchmark::RegisterBenchmark(("DeleteShapes" + Tail).c_str(), DeleteShapes<Side>, N)
-        ->Unit(benchmark::kMillisecond)->Iterations(DeleteIterations(N));
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(DeleteIterations(N));
     benchmark::RegisterBenchmark(("HitTest" + Tail).c_str(), HitTest<Side>, N)
-        ->Unit(benchmark::kMillisecond)->MinTime(0.3);
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.3);
   }
-  benchmark::RegisterBenchmark(("PeakMemory/" + SideName + "/" + std::to_string(MemoryShapeCount)).c_str(),
-                               MemoryBenchmark, SideName, MemoryShapeCount)
-      ->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::RegisterBenchmark(
+      ("PeakMemory/" + SideName + "/" + std::to_string(MemoryShapeCount)).c_str(), MemoryBenchmark,
+      SideName, MemoryShapeCount)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
 }
 
 }  // namespace bench

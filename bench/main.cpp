@@ -13,7 +13,8 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  if (argc >= 2 && std::strcmp(argv[1], "--zv-memory-child") == 0) return bench::MemoryChildMain(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--zv-memory-child") == 0)
+    return bench::MemoryChildMain(argc, argv);
 
   int QtArgc = 1;
   QApplication App(QtArgc, argv);

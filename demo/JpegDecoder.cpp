@@ -85,7 +85,8 @@ TJpegResult DecodeJpeg(const QByteArray& Data) {
     return Result;
   };
   auto LibraryMessage = [&] {
-    return Err.Message[0] ? QString::fromLocal8Bit(Err.Message) : QStringLiteral("the picture data ends early");
+    return Err.Message[0] ? QString::fromLocal8Bit(Err.Message)
+                          : QStringLiteral("the picture data ends early");
   };
 
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Data.constData());
@@ -95,9 +96,15 @@ TJpegResult DecodeJpeg(const QByteArray& Data) {
   const long long W = Info.image_width;
   const long long H = Info.image_height;
   if (W <= 0 || H <= 0 || W > MaxJpegSide || H > MaxJpegSide)
-    return Fail(QStringLiteral("size %1 x %2 is outside 1..%3 pixels per side").arg(W).arg(H).arg(MaxJpegSide));
+    return Fail(QStringLiteral("size %1 x %2 is outside 1..%3 pixels per side")
+                    .arg(W)
+                    .arg(H)
+                    .arg(MaxJpegSide));
   if (W * H > MaxJpegPixels)
-    return Fail(QStringLiteral("size %1 x %2 is more than %3 pixels in all").arg(W).arg(H).arg(MaxJpegPixels));
+    return Fail(QStringLiteral("size %1 x %2 is more than %3 pixels in all")
+                    .arg(W)
+                    .arg(H)
+                    .arg(MaxJpegPixels));
 
   if (!StartDecompress(&Info, &Err)) return Fail(LibraryMessage());
   if (Info.output_components != 3 || Info.output_width != Info.image_width ||
@@ -105,7 +112,8 @@ TJpegResult DecodeJpeg(const QByteArray& Data) {
     return Fail(QStringLiteral("unexpected output layout"));
 
   Result.Image = QImage(int(W), int(H), QImage::Format_RGB888);
-  if (Result.Image.isNull()) return Fail(QStringLiteral("out of memory for %1 x %2 pixels").arg(W).arg(H));
+  if (Result.Image.isNull())
+    return Fail(QStringLiteral("out of memory for %1 x %2 pixels").arg(W).arg(H));
   std::vector<unsigned char*> Rows(static_cast<std::size_t>(H));
   for (int Y = 0; Y < int(H); ++Y) Rows[std::size_t(Y)] = Result.Image.scanLine(Y);
 

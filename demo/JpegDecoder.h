@@ -9,7 +9,7 @@ namespace demo {
 
 // A decoded picture, or an empty image and the reason it could not be decoded.
 struct TJpegResult {
-  QImage Image;  // Format_RGB888; null when decoding failed
+  QImage Image;   // Format_RGB888; null when decoding failed
   QString Error;  // empty on success
   [[nodiscard]] bool Ok() const { return Error.isEmpty(); }
 };

@@ -48,7 +48,8 @@ QStringList WriteScreenshots(TForm1& Form, const QString& Dir, QString& Error) {
   TfrmStrings Dialog(&Form);
   Dialog.GetStrings().SetText("First line\nSecond line\n");
   Dialog.show();
-  const QString Path = QDir(Dir).filePath(QStringLiteral("%1-string-list-editor.png").arg(Pages + 1));
+  const QString Path =
+      QDir(Dir).filePath(QStringLiteral("%1-string-list-editor.png").arg(Pages + 1));
   const bool Ok = Save(Dialog, Path, Error);
   Dialog.close();
   if (!Ok) return {};

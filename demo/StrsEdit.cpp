@@ -102,7 +102,8 @@ QPushButton* MakeButton(QWidget* Parent, const char* Caption, int X, int Y) {
 }  // namespace
 
 TfrmStrings::TfrmStrings(QWidget* AOwner)
-    : QDialog(AOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(AOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("frmStrings"));
   setWindowTitle(QStringLiteral("String List Editor"));
   setFont(FormFont("MS Sans Serif", 11));
@@ -167,7 +168,8 @@ platform::TModalResult TfrmStrings::ShowModal() {
 }
 
 platform::TModalResult TfrmStrings::ModalResult() const {
-  return result() == QDialog::Accepted ? platform::TModalResult::mrOk : platform::TModalResult::mrCancel;
+  return result() == QDialog::Accepted ? platform::TModalResult::mrOk
+                                       : platform::TModalResult::mrCancel;
 }
 
 void TfrmStrings::showEvent(QShowEvent* Event) {

@@ -118,7 +118,8 @@ TUrlOpener DesktopUrlOpener() {
 bool IsWebAddress(const QUrl& Url) {
   if (!Url.isValid() || Url.isRelative()) return false;
   const QString Scheme = Url.scheme().toLower();
-  return (Scheme == QLatin1String("http") || Scheme == QLatin1String("https")) && !Url.host().isEmpty();
+  return (Scheme == QLatin1String("http") || Scheme == QLatin1String("https")) &&
+         !Url.host().isEmpty();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -211,9 +212,10 @@ void TForm1::CreateAboutPage() {
   PageControl1->addTab(TabSheet3, QStringLiteral("About"));
 
   Label1 = new QLabel(
-      QStringLiteral("This demo shows how to use code to control a shape,you can use timmer to let a shape "
-                     "flash;write code in mouse event to control other shape.Zentrik is powerful "
-                     "component,wish you can like it!"),
+      QStringLiteral(
+          "This demo shows how to use code to control a shape,you can use timmer to let a shape "
+          "flash;write code in mouse event to control other shape.Zentrik is powerful "
+          "component,wish you can like it!"),
       TabSheet3);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(48, 56, 337, 72);
@@ -227,7 +229,8 @@ void TForm1::CreateAboutPage() {
   Edit1->setFont(FormFont("Arial", 16));
   Edit1->setReadOnly(true);
   // A flat edit: a plain one-pixel border instead of the sunken frame.
-  Edit1->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(dark); background: palette(base); }"));
+  Edit1->setStyleSheet(
+      QStringLiteral("QLineEdit { border: 1px solid palette(dark); background: palette(base); }"));
 
   BitBtn1 = MakeButton(TabSheet3, "Go to our website", 336, 208, 121, 25);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -256,7 +259,8 @@ void TForm1::CreateBottomPanel() {
   const QByteArray Jpeg = BannerJpeg();
   if (Jpeg.isEmpty()) {
     Image2->clear();
-    FBannerError = QStringLiteral("banner picture %1 is missing from the program").arg(BannerResource);
+    FBannerError =
+        QStringLiteral("banner picture %1 is missing from the program").arg(BannerResource);
     qWarning("%s", qPrintable(FBannerError));
     return;
   }
@@ -335,12 +339,14 @@ bool TForm1::BitBtn1Click() {
   if (!IsWebAddress(Url)) {
     // Only web addresses go to the desktop's opener: a file path or another scheme could
     // start a program.
-    ShowWarning(QStringLiteral("\"%1\" is not a web address (http or https) and is not opened.").arg(Text));
+    ShowWarning(
+        QStringLiteral("\"%1\" is not a web address (http or https) and is not opened.").arg(Text));
     return false;
   }
   if (UrlOpener && UrlOpener(Url)) return true;
   // No browser or opener on this desktop: say so rather than ignore the click.
-  ShowWarning(QStringLiteral("The web address \"%1\" could not be opened on this desktop.").arg(Text));
+  ShowWarning(
+      QStringLiteral("The web address \"%1\" could not be opened on this desktop.").arg(Text));
   return false;
 }
 

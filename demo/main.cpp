@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
       }
       ShotDir = Args[++I];
     } else {
-      std::fprintf(stderr, "unknown argument: %s\nusage: %s [--screenshots DIR]\n", qPrintable(Args[I]),
-                   qPrintable(Args[0]));
+      std::fprintf(stderr, "unknown argument: %s\nusage: %s [--screenshots DIR]\n",
+                   qPrintable(Args[I]), qPrintable(Args[0]));
       return 2;
     }
   }

@@ -92,8 +92,8 @@ void TMyShape::PrepareArrowCanvas(TCanvas& Canvas) {
   Canvas.Brush().SetColor(FPen->Color());
 }
 
-std::optional<TGeometricPen> TMyShape::SelectGeometricPen(TCanvas& Canvas, TPenStyle Style, int Width,
-                                                          TColor Color, bool& Selected) {
+std::optional<TGeometricPen> TMyShape::SelectGeometricPen(TCanvas& Canvas, TPenStyle Style,
+                                                          int Width, TColor Color, bool& Selected) {
   Selected = false;
   // Pen widths grow with the zoom only on paper; on screen they stay as given.
   if (IsPrinterCanvas(Canvas)) Width = std::max(1, Round(Zoom() * Width));
@@ -123,7 +123,8 @@ void TMyShape::FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool 
   }
   if (Pts.empty()) return;
   bool Selected = false;
-  const auto Old = SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
+  const auto Old =
+      SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
   Canvas.BeginPath();
   Canvas.Polygon(Pts);
   Canvas.EndPath();
@@ -207,8 +208,8 @@ void TMyShape::DrawAnchorHighlight(TCanvas& Canvas, TMyPoint P) {
 namespace {
 
 // Makes the canvas font the shape font scaled by the zoom (unscaled on paper), turned by Angle.
-void BuildTextFont(TCanvas& Canvas, const TFont& AFont, Double AAngle, Double AZoom, bool ForDrawing,
-                   bool LogUse, int LogHeight, int LogWidth) {
+void BuildTextFont(TCanvas& Canvas, const TFont& AFont, Double AAngle, Double AZoom,
+                   bool ForDrawing, bool LogUse, int LogHeight, int LogWidth) {
   TFont& F = Canvas.Font();
   if (ForDrawing) F.SetColor(AFont.Color());
   const bool OnPaper = IsPrinterCanvas(Canvas);
@@ -238,8 +239,8 @@ void BuildTextFont(TCanvas& Canvas, const TFont& AFont, Double AAngle, Double AZ
 
 }  // namespace
 
-void TMyShape::DrawRotatedText(TCanvas& Canvas, int X, int Y, const String& Text, const TFont& AFont,
-                               Double AAngle, Double AZoom) {
+void TMyShape::DrawRotatedText(TCanvas& Canvas, int X, int Y, const String& Text,
+                               const TFont& AFont, Double AAngle, Double AZoom) {
   BuildTextFont(Canvas, AFont, AAngle, AZoom, true, FLogUse, FLogHeight, FLogWidth);
   Canvas.SetBkMode(TBkMode::TRANSPARENT);
   Canvas.TextOut(X, Y, Text);
@@ -276,8 +277,10 @@ void TMyShape::DrawInfoText(TCanvas& Canvas) {
     const String& Line = FMultiInfo->Get(i);
     const int LineW = RotatedTextExtent(Canvas, Line, Z, 0, *FFont).X;
     int X = X0;
-    if (FMultiInfoAlignment == TAlignment::taRightJustify) X = W + X0 - LineW;
-    else if (FMultiInfoAlignment == TAlignment::taCenter) X = X0 + Round((W - LineW) / 2.0);
+    if (FMultiInfoAlignment == TAlignment::taRightJustify)
+      X = W + X0 - LineW;
+    else if (FMultiInfoAlignment == TAlignment::taCenter)
+      X = X0 + Round((W - LineW) / 2.0);
     DrawRotatedText(Canvas, X, Y, Line, *FFont, 0, Z);
     Y += LastH;
   }
@@ -375,8 +378,10 @@ void TMyShape::PaintGradientInRegion(TCanvas& Canvas, const TRegion& Region) {
   // inside the area being painted.
   const long long Left = Round(TopLeft.X * Z), Top = Round(TopLeft.Y * Z);
   const TRect Clip = Canvas.ClipRect();
-  const long long X0 = std::max<long long>(Clip.Left, Left), X1 = std::min<long long>(Clip.Right, Left + P.U);
-  const long long Y0 = std::max<long long>(Clip.Top, Top), Y1 = std::min<long long>(Clip.Bottom, Top + P.V);
+  const long long X0 = std::max<long long>(Clip.Left, Left),
+                  X1 = std::min<long long>(Clip.Right, Left + P.U);
+  const long long Y0 = std::max<long long>(Clip.Top, Top),
+                  Y1 = std::min<long long>(Clip.Bottom, Top + P.V);
   if (X0 >= X1 || Y0 >= Y1) return;
   TBitmap Part;
   Part.SetPixelFormat(TPixelFormat::pf24bit);

@@ -80,7 +80,9 @@ void TMyEllipse::DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) {
   Canvas.StrokeAndFillPath();
 }
 
-void TMyEllipse::DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2) { Canvas.Ellipse(P1.X, P1.Y, P2.X, P2.Y); }
+void TMyEllipse::DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2) {
+  Canvas.Ellipse(P1.X, P1.Y, P2.X, P2.Y);
+}
 
 void TMyEllipse::MakeInfo(String& Text) {
   if (Points.empty() || Surface == nullptr) return;

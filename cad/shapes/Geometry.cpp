@@ -54,7 +54,8 @@ TRect InflatedRect(const TRect& R, int D) {
   // Growing past the int range is the one way inflating can fail; R then stays as it was.
   const std::int64_t L = std::int64_t(R.Left) - D, T = std::int64_t(R.Top) - D;
   const std::int64_t Rt = std::int64_t(R.Right) + D, B = std::int64_t(R.Bottom) + D;
-  if (L != ClampToInt(L) || T != ClampToInt(T) || Rt != ClampToInt(Rt) || B != ClampToInt(B)) return R;
+  if (L != ClampToInt(L) || T != ClampToInt(T) || Rt != ClampToInt(Rt) || B != ClampToInt(B))
+    return R;
   return TRect{int(L), int(T), int(Rt), int(B)};
 }
 

@@ -114,9 +114,9 @@ void Butterfly(const TRamp& C, TBitmap& B) {
 void NoPattern(const TRamp&, TBitmap&) {}
 
 constexpr std::array<TPatternRoutine, 24> PatternRoutines = {
-    RadialC,    RadialT,    RadialB,    RadialL,    RadialR,    RadialTL,   RadialTR, RadialBL,
-    RadialBR,   LinearH,    LinearV,    ReflectedH, ReflectedV, DiagonalLF, DiagonalLB, DiagonalRF,
-    DiagonalRB, ArrowL,     ArrowR,     ArrowU,     ArrowD,     Diamond,    Butterfly, NoPattern};
+    RadialC,    RadialT, RadialB, RadialL,    RadialR,    RadialTL,   RadialTR,   RadialBL,
+    RadialBR,   LinearH, LinearV, ReflectedH, ReflectedV, DiagonalLF, DiagonalLB, DiagonalRF,
+    DiagonalRB, ArrowL,  ArrowR,  ArrowU,     ArrowD,     Diamond,    Butterfly,  NoPattern};
 
 TRamp BuildRamp(TColor Begin, TColor End) {
   const TColor C1 = ColorToRGB(Begin), C2 = ColorToRGB(End);
@@ -125,8 +125,9 @@ TRamp BuildRamp(TColor Begin, TColor End) {
   TRamp Ramp{};
   for (int i = 0; i < 256; ++i) {
     // Integer division truncates towards zero, so a falling channel steps down at once.
-    Ramp[std::size_t(i)] = TRGBTriple{Byte(B1 + (B2 - B1) * i / 255), Byte(G1 + (G2 - G1) * i / 255),
-                                      Byte(R1 + (R2 - R1) * i / 255)};
+    Ramp[std::size_t(i)] =
+        TRGBTriple{Byte(B1 + (B2 - B1) * i / 255), Byte(G1 + (G2 - G1) * i / 255),
+                   Byte(R1 + (R2 - R1) * i / 255)};
   }
   return Ramp;
 }
@@ -198,8 +199,10 @@ std::unique_ptr<TBitmap> StretchRotateBitmap(const TBitmap& Src, int W, int H, D
   if (!PictureFits(W, H)) return nullptr;
   if (Angle != 0) {
     const Double Co = std::cos(Angle), Si = std::sin(Angle);
-    const Double U = std::fabs(Si * H) + std::fabs(Co * W), V = std::fabs(Si * W) + std::fabs(Co * H);
-    if (!(U < Double(MaxPictureSide) + 1 && V < Double(MaxPictureSide) + 1) || !PictureFits(Round(U), Round(V))) {
+    const Double U = std::fabs(Si * H) + std::fabs(Co * W),
+                 V = std::fabs(Si * W) + std::fabs(Co * H);
+    if (!(U < Double(MaxPictureSide) + 1 && V < Double(MaxPictureSide) + 1) ||
+        !PictureFits(Round(U), Round(V))) {
       return nullptr;
     }
   }

@@ -15,8 +15,8 @@ namespace cad {
 namespace {
 
 bool IsRotatingOperation(const TZiVAD* S) {
-  return S != nullptr &&
-         (S->Operation == TMouseOperation::moRotateSelecting || S->Operation == TMouseOperation::moRotating);
+  return S != nullptr && (S->Operation == TMouseOperation::moRotateSelecting ||
+                          S->Operation == TMouseOperation::moRotating);
 }
 
 // Handle positions in device units. Side midpoints are taken in the unrotated frame and turned
@@ -153,12 +153,36 @@ void TMyRectangle::MeasureText(TPoint P1, TPoint P2, String& Text) {
     B = B * 25.4L / I;
   }
   switch (U) {
-    case TUnits::pixel: break;
-    case TUnits::mm: S1 = " mm"; S2 = "mm"; break;
-    case TUnits::cm: A /= 10; B /= 10; S1 = " cm"; S2 = "cm"; break;
-    case TUnits::dm: A /= 100; B /= 100; S1 = " dm"; S2 = "dm"; break;
-    case TUnits::m: A /= 1000; B /= 1000; S1 = " m"; S2 = "m"; break;
-    case TUnits::inch: A /= 25.4L; B /= 25.4L; S1 = " in"; S2 = "in"; break;
+    case TUnits::pixel:
+      break;
+    case TUnits::mm:
+      S1 = " mm";
+      S2 = "mm";
+      break;
+    case TUnits::cm:
+      A /= 10;
+      B /= 10;
+      S1 = " cm";
+      S2 = "cm";
+      break;
+    case TUnits::dm:
+      A /= 100;
+      B /= 100;
+      S1 = " dm";
+      S2 = "dm";
+      break;
+    case TUnits::m:
+      A /= 1000;
+      B /= 1000;
+      S1 = " m";
+      S2 = "m";
+      break;
+    case TUnits::inch:
+      A /= 25.4L;
+      B /= 25.4L;
+      S1 = " in";
+      S2 = "in";
+      break;
   }
   Text = "m=" + Fixed2(A) + S1 + "\r" + "n=" + Fixed2(B) + S2;
 }
@@ -190,11 +214,16 @@ TMyPoint TMyRectangle::GetPoint(int Index) const {
   const TMyPoint& P2 = Points[2];
   const TMyPoint& P3 = Points[3];
   switch (Index) {
-    case 4: return {P0.X + (P1.X - P0.X) / 2, P0.Y};
-    case 5: return {P1.X, P1.Y + (P2.Y - P1.Y) / 2};
-    case 6: return {P3.X + (P2.X - P3.X) / 2, P2.Y};
-    case 7: return {P0.X, P1.Y + (P2.Y - P1.Y) / 2};
-    default: return {};
+    case 4:
+      return {P0.X + (P1.X - P0.X) / 2, P0.Y};
+    case 5:
+      return {P1.X, P1.Y + (P2.Y - P1.Y) / 2};
+    case 6:
+      return {P3.X + (P2.X - P3.X) / 2, P2.Y};
+    case 7:
+      return {P0.X, P1.Y + (P2.Y - P1.Y) / 2};
+    default:
+      return {};
   }
 }
 
@@ -242,7 +271,8 @@ bool TMyRectangle::ContainsPoint(TCanvas&, TPoint P) {
       T = std::min(T, Z[i].Y);
       B = std::max(B, Z[i].Y);
     }
-    if (P.X < Double(L) - 1 || P.X > Double(R) + 1 || P.Y < Double(T) - 1 || P.Y > Double(B) + 1) return false;
+    if (P.X < Double(L) - 1 || P.X > Double(R) + 1 || P.Y < Double(T) - 1 || P.Y > Double(B) + 1)
+      return false;
   }
   TPoint Q[4];
   for (int i = 0; i < 4; ++i) Q[i] = RoundPoint(Z[i]);
@@ -265,7 +295,8 @@ void TMyRectangle::MoveHotPoint(TMyPoint FromPoint, TMyPoint ToPoint) {
     const Double Z = Zoom();
     TMyPoint Pts[4] = {Points[0], Points[1], Points[2], Points[3]};
     const TMyPoint T{Single(ToPoint.X / Z), Single(ToPoint.Y / Z)};
-    if (ResizeByHandle(Pts, GetCentre(), FAngle, HotIndex, T)) std::copy(Pts, Pts + 4, Points.begin());
+    if (ResizeByHandle(Pts, GetCentre(), FAngle, HotIndex, T))
+      std::copy(Pts, Pts + 4, Points.begin());
   }
   if (!Points.empty()) Centre = BoundsCorner(4);
 }
@@ -302,7 +333,8 @@ void TMyRectangle::DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint)
   const long long DX = static_cast<long long>(ToPoint.X) - FromPoint.X;
   const long long DY = static_cast<long long>(ToPoint.Y) - FromPoint.Y;
   const auto Clamped = [](long long V) {
-    return int(std::clamp<long long>(V, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return int(
+        std::clamp<long long>(V, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   };
   TPoint Q[4];
   for (int i = 0; i < 4; ++i) {

@@ -240,7 +240,8 @@ void TMyShape::AssignCommon(const TMyShape& Source, bool WithRelations) {
 // =============================================================================================
 
 void TMyShape::AddLinkLine(std::uint32_t Index) {
-  if (std::find(LinkLines.begin(), LinkLines.end(), Index) == LinkLines.end()) LinkLines.push_back(Index);
+  if (std::find(LinkLines.begin(), LinkLines.end(), Index) == LinkLines.end())
+    LinkLines.push_back(Index);
 }
 
 void TMyShape::RemoveLinkLine(int Index) {
@@ -274,7 +275,8 @@ void TMyShape::LoadFromStream(TStream& /*Stream*/) {
 }
 
 void TMyShape::SaveToStream(TStream& /*Stream*/) {
-  throw EWriteError(String("Writing a ") + ClassName() + " record is not supported by this version");
+  throw EWriteError(String("Writing a ") + ClassName() +
+                    " record is not supported by this version");
 }
 
 }  // namespace cad

@@ -118,11 +118,16 @@ TMyPoint TMyShape::BoundsCorner(int K) const {
     if (P.Y > MaxY) MaxY = P.Y;
   }
   switch (K) {
-    case 0: return TMyPoint{MinX, MinY};
-    case 1: return TMyPoint{MaxX, MinY};
-    case 2: return TMyPoint{MaxX, MaxY};
-    case 3: return TMyPoint{MinX, MaxY};
-    default: return TMyPoint{(MaxX - MinX) / 2 + MinX, (MaxY - MinY) / 2 + MinY};
+    case 0:
+      return TMyPoint{MinX, MinY};
+    case 1:
+      return TMyPoint{MaxX, MinY};
+    case 2:
+      return TMyPoint{MaxX, MaxY};
+    case 3:
+      return TMyPoint{MinX, MaxY};
+    default:
+      return TMyPoint{(MaxX - MinX) / 2 + MinX, (MaxY - MinY) / 2 + MinY};
   }
 }
 
@@ -245,7 +250,8 @@ void TMyShape::FlipVertical() {
 void TMyShape::ScaleAbout(TMyPoint Fixed, TMyPoint C, Double SX, Double SY) {
   auto Scaled = [&](TMyPoint P) {
     TMyPoint Q = RotatePoint(P, C, -FAngle);
-    Q = TMyPoint{Single(Fixed.X + (Double(Q.X) - Fixed.X) * SX), Single(Fixed.Y + (Double(Q.Y) - Fixed.Y) * SY)};
+    Q = TMyPoint{Single(Fixed.X + (Double(Q.X) - Fixed.X) * SX),
+                 Single(Fixed.Y + (Double(Q.Y) - Fixed.Y) * SY)};
     return RotatePoint(Q, C, FAngle);
   };
   for (TMyPoint& P : Anchors) P = Scaled(P);

@@ -97,10 +97,14 @@ void TZiVAD::SetTheUNIT(TUnits V) {
 
 TPoint TZiVAD::XYConvert(TPoint P) const {
   switch (FXYMode) {
-    case TXYMode::Mode1: return {P.X, Height() - P.Y};
-    case TXYMode::Mode2: return {Width() - P.X, Height() - P.Y};
-    case TXYMode::Mode3: return {Width() - P.X, P.Y};
-    case TXYMode::Mode0: break;
+    case TXYMode::Mode1:
+      return {P.X, Height() - P.Y};
+    case TXYMode::Mode2:
+      return {Width() - P.X, Height() - P.Y};
+    case TXYMode::Mode3:
+      return {Width() - P.X, P.Y};
+    case TXYMode::Mode0:
+      break;
   }
   return P;
 }
@@ -122,7 +126,7 @@ TPageStyle TZiVAD::MatchPageStyle(Cardinal W, Cardinal H) const {
   for (int i = 0; i < StandardPageCount; ++i) {
     const TPageSize S = PageSizes[i];
     const bool Match = FPageOrientation == TPrinterOrientation::poPortrait ? (S.W == W && S.H == H)
-                                                                            : (S.W == H && S.H == W);
+                                                                           : (S.W == H && S.H == W);
     if (Match) return TPageStyle(i);
   }
   return TPageStyle::CustomerPage;
@@ -205,12 +209,18 @@ String TZiVAD::LengthText(Extended LogicalLength) const {
   const Extended Inches = LogicalLength * FRatio / Ppi;
   const Extended Mm = Inches * 25.4L;
   switch (FTheUNIT) {
-    case TUnits::pixel: return Formatted("%9.0f", LogicalLength * FRatio) + " pixel(s)";
-    case TUnits::mm: return Formatted("%9.2f", Mm) + " mm";
-    case TUnits::cm: return Formatted("%9.2f", Mm / 10) + " cm";
-    case TUnits::dm: return Formatted("%9.2f", Mm / 100) + " dm";
-    case TUnits::m: return Formatted("%9.2f", Mm / 1000) + " m";
-    case TUnits::inch: return Formatted("%9.2f", Inches) + " in";
+    case TUnits::pixel:
+      return Formatted("%9.0f", LogicalLength * FRatio) + " pixel(s)";
+    case TUnits::mm:
+      return Formatted("%9.2f", Mm) + " mm";
+    case TUnits::cm:
+      return Formatted("%9.2f", Mm / 10) + " cm";
+    case TUnits::dm:
+      return Formatted("%9.2f", Mm / 100) + " dm";
+    case TUnits::m:
+      return Formatted("%9.2f", Mm / 1000) + " m";
+    case TUnits::inch:
+      return Formatted("%9.2f", Inches) + " in";
   }
   return {};
 }
@@ -221,12 +231,18 @@ String TZiVAD::AreaText(Extended LogicalArea) const {
   const Extended SqInches = LogicalArea * R2 / (Ppi * Ppi);
   const Extended SqMm = SqInches * 25.4L * 25.4L;
   switch (FTheUNIT) {
-    case TUnits::pixel: return "Area=" + Formatted("%9.2f", LogicalArea * R2) + "pixel(s)2";
-    case TUnits::mm: return "Area=" + Formatted("%9.2f", SqMm) + "mm2";
-    case TUnits::cm: return "Area=" + Formatted("%9.2f", SqMm / 100) + "cm2";
-    case TUnits::dm: return "Area=" + Formatted("%9.2f", SqMm / 10000) + "dm2";
-    case TUnits::m: return "Area=" + Formatted("%9.2f", SqMm / 1000000) + "m2";
-    case TUnits::inch: return "Area=" + Formatted("%9.2f", SqInches) + "inch2";
+    case TUnits::pixel:
+      return "Area=" + Formatted("%9.2f", LogicalArea * R2) + "pixel(s)2";
+    case TUnits::mm:
+      return "Area=" + Formatted("%9.2f", SqMm) + "mm2";
+    case TUnits::cm:
+      return "Area=" + Formatted("%9.2f", SqMm / 100) + "cm2";
+    case TUnits::dm:
+      return "Area=" + Formatted("%9.2f", SqMm / 10000) + "dm2";
+    case TUnits::m:
+      return "Area=" + Formatted("%9.2f", SqMm / 1000000) + "m2";
+    case TUnits::inch:
+      return "Area=" + Formatted("%9.2f", SqInches) + "inch2";
   }
   return {};
 }

@@ -178,7 +178,8 @@ bool TZiVAD::DeleteLayer(int LayerId) {
   detail::ReleaseActiveShape(*this);
 
   // Looked up by the whole id: a layer numbered 300 is not layer 44.
-  const auto Found = std::find_if(Layers.begin(), Layers.end(), [LayerId](const LayerRec& L) { return L.Id == LayerId; });
+  const auto Found = std::find_if(Layers.begin(), Layers.end(),
+                                  [LayerId](const LayerRec& L) { return L.Id == LayerId; });
   if (Found == Layers.end()) return false;
 
   std::vector<int> Ids;
@@ -195,7 +196,8 @@ bool TZiVAD::DeleteLayer(int LayerId) {
 
   if (Result) {
     // Handlers ran meanwhile: find the record again.
-    const auto It = std::find_if(Layers.begin(), Layers.end(), [LayerId](const LayerRec& L) { return L.Id == LayerId; });
+    const auto It = std::find_if(Layers.begin(), Layers.end(),
+                                 [LayerId](const LayerRec& L) { return L.Id == LayerId; });
     if (It != Layers.end()) {
       const LayerRec Removed = *It;
       Layers.erase(It);

@@ -41,7 +41,8 @@ void DropOldestAction(std::vector<TSavedShape>& Journal) {
 // shape or a class the journal cannot clone.
 std::optional<TSavedShape> MakeRecord(TZiVAD& Surface, TMyShape* AShape, const String& AAction) {
   if (!AShape) return std::nullopt;
-  std::unique_ptr<TMyShape> Snapshot = Surface.CreateShapeByClassName(AShape->ClassName(), &Surface);
+  std::unique_ptr<TMyShape> Snapshot =
+      Surface.CreateShapeByClassName(AShape->ClassName(), &Surface);
   if (!Snapshot) return std::nullopt;
   Snapshot->AssignShape(*AShape);
   Snapshot->LinkLines.clear();
@@ -73,19 +74,23 @@ void TZiVAD::RecordAction(const TArrMyShape& AShapes, const String& AAction) {
   const auto TakeEach = [&](TMyShape& S) { Take(&S); };
   switch (Scope) {
     case TRecordScope::EachShapeWithMembers:
-      for (auto It = AShapes.rbegin(); It != AShapes.rend(); ++It) detail::WalkShapeTree(*this, *It, TakeEach, detail::TNoVisit{});
+      for (auto It = AShapes.rbegin(); It != AShapes.rend(); ++It)
+        detail::WalkShapeTree(*this, *It, TakeEach, detail::TNoVisit{});
       break;
     case TRecordScope::EachShape:
       for (auto It = AShapes.rbegin(); It != AShapes.rend(); ++It) Take(*It);
       break;
-    case TRecordScope::FirstShape: Take(AShapes.front()); break;
+    case TRecordScope::FirstShape:
+      Take(AShapes.front());
+      break;
     case TRecordScope::FirstShapeMembers:
       if (const TMyShape* First = AShapes.front()) {
         const TMyShapeNo Members = First->Children;
         for (std::uint32_t K : Members) Take(ShapeByIndex(int(K)));
       }
       break;
-    case TRecordScope::None: break;
+    case TRecordScope::None:
+      break;
   }
   if (Records.empty()) return;
 

@@ -53,7 +53,9 @@ bool InfoTextMeets(const TMyShape& S, double Z, const TRect& Area) {
     for (int i = 0; i < Lines; ++i) Chars = std::max(Chars, S.MultiInfo().Get(i).size());
   }
   double Em = std::abs(double(S.Font().Height())) * Z;
-  if (S.LogUse()) Em = std::max({Em, std::abs(double(S.LogHeight())) * Z, 2 * std::abs(double(S.LogWidth())) * Z});
+  if (S.LogUse())
+    Em =
+        std::max({Em, std::abs(double(S.LogHeight())) * Z, 2 * std::abs(double(S.LogWidth())) * Z});
   Em = std::max(Em, 1.0);
   const double HalfW = (double(Chars) * Em * 1.5 + 8) / 2;
   const double HalfH = (double(Lines) * Em * 1.6 + 8) / 2;
@@ -95,7 +97,8 @@ void TZiVAD::SetBkBitmap(TBitmap* Value) {
   if (Value == nullptr) {
     FBkBitmap->SetSize(0, 0);
   } else {
-    // The surface's own bitmap handed back is converted too; only copying it onto itself is skipped.
+    // The surface's own bitmap handed back is converted too; only copying it onto itself is
+    // skipped.
     Value->SetPixelFormat(TPixelFormat::pf24bit);
     if (Value != FBkBitmap.get()) FBkBitmap->Assign(*Value);
   }
@@ -132,7 +135,8 @@ void TZiVAD::Paint() {
   const TRect R = Canvas().ClipRect();
   Render(R);
   if (!BackBitmap->Empty()) {
-    Canvas().CopyRect(R, BackBitmap->Canvas(), Rect(0, 0, BackBitmap->Width(), BackBitmap->Height()));
+    Canvas().CopyRect(R, BackBitmap->Canvas(),
+                      Rect(0, 0, BackBitmap->Width(), BackBitmap->Height()));
   }
   DrawHotMarks();
   if (!ComponentState().Contains(TComponentStateItem::csDesigning) && OnPaint) OnPaint(this);

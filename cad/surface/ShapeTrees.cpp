@@ -15,7 +15,9 @@ void TZiVAD::RotateShapeTree(TMyShape* AShape, TMyPoint C, Double AAngle) {
       detail::TNoVisit{});
 }
 
-void TZiVAD::FlipShapeHorizontal(TMyShape* AShape) { FlipShapeTree(AShape, &TMyShape::FlipHorizontal); }
+void TZiVAD::FlipShapeHorizontal(TMyShape* AShape) {
+  FlipShapeTree(AShape, &TMyShape::FlipHorizontal);
+}
 
 void TZiVAD::FlipShapeVertical(TMyShape* AShape) { FlipShapeTree(AShape, &TMyShape::FlipVertical); }
 

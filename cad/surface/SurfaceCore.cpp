@@ -77,7 +77,6 @@ void TZiVAD::AbandonDrawing() {
   FDrawing.reset();
 }
 
-
 // =============================================================================================
 // TZiVAD - construction and destruction
 // =============================================================================================
@@ -172,7 +171,8 @@ int TZiVAD::AddLayer(const String& Name, bool Visible) {
   if (Layers.size() >= 255) return -1;
   // The counter moves on only after OnNewLayer; a layer its handler adds takes the next free id.
   int Id = NextLayerId;
-  while (std::any_of(Layers.begin(), Layers.end(), [Id](const LayerRec& L) { return L.Id == Id; })) ++Id;
+  while (std::any_of(Layers.begin(), Layers.end(), [Id](const LayerRec& L) { return L.Id == Id; }))
+    ++Id;
   Layers.push_back(LayerRec{Name, Id, Visible});
   CurrentLayerId = Id;
   if (OnNewLayer) OnNewLayer(Id, Name, Visible);
@@ -277,10 +277,18 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
   const Single H = Single(Height());
   for (TMyPoint& P : Pts) {
     switch (XYMode()) {
-      case TXYMode::Mode0: break;
-      case TXYMode::Mode1: P.Y = H - P.Y; break;
-      case TXYMode::Mode2: P.X = W - P.X; P.Y = H - P.Y; break;
-      case TXYMode::Mode3: P.X = W - P.X; break;
+      case TXYMode::Mode0:
+        break;
+      case TXYMode::Mode1:
+        P.Y = H - P.Y;
+        break;
+      case TXYMode::Mode2:
+        P.X = W - P.X;
+        P.Y = H - P.Y;
+        break;
+      case TXYMode::Mode3:
+        P.X = W - P.X;
+        break;
     }
   }
   // A finite device point can still overflow once it is made logical (a zoom below 1); such a
@@ -293,7 +301,8 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
   if (ATool == TDrawTool::SpElliArc) {
     // Three points that do not span an ellipse quarter make a straight line instead.
     const TMyPoint P0 = Pts[0], P1 = Pts[1], P2 = Pts[2];
-    if (std::fabs(P0.Y - P1.Y) == std::fabs(P1.Y - P2.Y) || std::fabs(P0.X - P1.X) == std::fabs(P1.X - P2.X)) {
+    if (std::fabs(P0.Y - P1.Y) == std::fabs(P1.Y - P2.Y) ||
+        std::fabs(P0.X - P1.X) == std::fabs(P1.X - P2.X)) {
       Pts = {P0, P2};
       Made = std::make_unique<TMyLine>(ACAD);
     }
@@ -377,7 +386,8 @@ int TZiVAD::IndexOfShapeId(int AShapeId) const {
   if (const auto It = FShapeById.find(AShapeId); It != FShapeById.end()) {
     const TMyShape* S = It->second;
     const int I = S->ShapeIndex;
-    if (S->ShapeId == AShapeId && I >= 0 && I < ShapeCount() && Shapes[size_t(I)].get() == S) return I;
+    if (S->ShapeId == AShapeId && I >= 0 && I < ShapeCount() && Shapes[size_t(I)].get() == S)
+      return I;
   }
   // The position found is the answer: the shape's own ShapeIndex may have been written by a host.
   for (int I = 0; I < ShapeCount(); ++I)
@@ -427,7 +437,8 @@ TMyRect TZiVAD::ShapesDeviceBounds(const TArrMyShape& AShapes) const {
 
 void TZiVAD::LockShapeTree(TMyShape* AShape, bool Value) {
   // Members first, then the shape itself (post-order).
-  detail::WalkShapeTree(*this, AShape, detail::TNoVisit{}, [Value](TMyShape& S) { S.SetLockedState(Value); });
+  detail::WalkShapeTree(*this, AShape, detail::TNoVisit{},
+                        [Value](TMyShape& S) { S.SetLockedState(Value); });
 }
 
 // =============================================================================================
@@ -476,7 +487,8 @@ void TZiVAD::SetRotateConstraintDegree(int V) {
 }
 
 void TZiVAD::SetSnapPixels(Byte V) {
-  if (Double(V) < GridOperation().GridWidth() && Double(V) < GridOperation().GridHeight()) FSnapPixels = V;
+  if (Double(V) < GridOperation().GridWidth() && Double(V) < GridOperation().GridHeight())
+    FSnapPixels = V;
 }
 
 void TZiVAD::SetOperateAllLayer(bool V) {
@@ -496,14 +508,29 @@ void TZiVAD::SetShapeTool(TDrawTool V) {
     LitAnchorIndex = -1;
   } else {
     switch (V) {
-      case TDrawTool::SpSelecting: Operation = TMouseOperation::moSelecting; break;
-      case TDrawTool::SpRotateSelecting: Operation = TMouseOperation::moRotateSelecting; break;
-      case TDrawTool::SpPolylinePolygonPointAdding: Operation = TMouseOperation::moNodeAdding; break;
-      case TDrawTool::SpPolylinePolygonPointRemoving: Operation = TMouseOperation::moNodeRemoving; break;
-      case TDrawTool::SpDragWhole: Operation = TMouseOperation::moWholeDragging; break;
-      case TDrawTool::SpClose: Operation = TMouseOperation::moNone; break;
-      case TDrawTool::SpBrowse: Operation = TMouseOperation::moBrowsing; break;
-      default: break;
+      case TDrawTool::SpSelecting:
+        Operation = TMouseOperation::moSelecting;
+        break;
+      case TDrawTool::SpRotateSelecting:
+        Operation = TMouseOperation::moRotateSelecting;
+        break;
+      case TDrawTool::SpPolylinePolygonPointAdding:
+        Operation = TMouseOperation::moNodeAdding;
+        break;
+      case TDrawTool::SpPolylinePolygonPointRemoving:
+        Operation = TMouseOperation::moNodeRemoving;
+        break;
+      case TDrawTool::SpDragWhole:
+        Operation = TMouseOperation::moWholeDragging;
+        break;
+      case TDrawTool::SpClose:
+        Operation = TMouseOperation::moNone;
+        break;
+      case TDrawTool::SpBrowse:
+        Operation = TMouseOperation::moBrowsing;
+        break;
+      default:
+        break;
     }
   }
   Invalidate();

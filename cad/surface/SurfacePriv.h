@@ -40,7 +40,8 @@ class TShapeTreeWalk {
       return;
     }
     FScratch.Walking = true;
-    if (FScratch.WalkStamp.size() < Surface.Shapes.size()) FScratch.WalkStamp.resize(Surface.Shapes.size(), 0);
+    if (FScratch.WalkStamp.size() < Surface.Shapes.size())
+      FScratch.WalkStamp.resize(Surface.Shapes.size(), 0);
     if (++FScratch.WalkEpoch == 0) {
       std::fill(FScratch.WalkStamp.begin(), FScratch.WalkStamp.end(), 0);
       FScratch.WalkEpoch = 1;
@@ -64,7 +65,8 @@ class TShapeTreeWalk {
   void Walk(TMyShape* S, TPre&& Pre, TPost&& Post) {
     if (!S) return;
     const int I = S->ShapeIndex;
-    if (I >= 0 && std::size_t(I) < FSurface.Shapes.size() && FSurface.Shapes[std::size_t(I)].get() == S) {
+    if (I >= 0 && std::size_t(I) < FSurface.Shapes.size() &&
+        FSurface.Shapes[std::size_t(I)].get() == S) {
       Walk(std::size_t(I), Pre, Post);
       return;
     }

@@ -51,8 +51,8 @@ QImage NewImage(int W, int H, bool Indexed, const std::vector<TColor>& Palette) 
   if (W == 0 || H == 0) return {};
   QImage Img(W, H, Indexed ? QImage::Format_Indexed8 : QImage::Format_BGR888);
   if (Img.isNull()) {
-    throw EInvalidGraphic("Not enough memory for a " + std::to_string(W) + " x " + std::to_string(H) +
-                          " bitmap");
+    throw EInvalidGraphic("Not enough memory for a " + std::to_string(W) + " x " +
+                          std::to_string(H) + " bitmap");
   }
   if (Indexed) {
     Img.setColorTable(ColorTable(Palette));
@@ -66,7 +66,8 @@ QImage NewImage(int W, int H, bool Indexed, const std::vector<TColor>& Palette) 
 // 8-bit pixels to 24-bit rows through the palette, and back to the nearest entry.
 QImage IndexedToBgr(const QImage& Src, const std::vector<TColor>& Palette) {
   QImage Out(Src.width(), Src.height(), QImage::Format_BGR888);
-  if (Out.isNull() && !Src.isNull()) throw EInvalidGraphic("Not enough memory to convert the bitmap");
+  if (Out.isNull() && !Src.isNull())
+    throw EInvalidGraphic("Not enough memory to convert the bitmap");
   for (int y = 0; y < Src.height(); ++y) {
     const uchar* S = Src.constScanLine(y);
     uchar* D = Out.scanLine(y);
@@ -82,7 +83,8 @@ QImage IndexedToBgr(const QImage& Src, const std::vector<TColor>& Palette) {
 
 QImage BgrToIndexed(const QImage& Src, const std::vector<TColor>& Palette) {
   QImage Out(Src.width(), Src.height(), QImage::Format_Indexed8);
-  if (Out.isNull() && !Src.isNull()) throw EInvalidGraphic("Not enough memory to convert the bitmap");
+  if (Out.isNull() && !Src.isNull())
+    throw EInvalidGraphic("Not enough memory to convert the bitmap");
   Out.setColorTable(ColorTable(Palette));
   for (int y = 0; y < Src.height(); ++y) {
     const uchar* S = Src.constScanLine(y);
@@ -152,7 +154,8 @@ void TBitmap::SetSize(int W, int H) {
   const QImage& Old = FImpl->Image;
   const int CW = std::min(W, Old.width()), CH = Img.isNull() ? 0 : std::min(H, Old.height());
   const int BPP = FFormat == TPixelFormat::pf8bit ? 1 : 3;
-  for (int y = 0; y < CH; ++y) std::memcpy(Img.scanLine(y), Old.constScanLine(y), std::size_t(CW * BPP));
+  for (int y = 0; y < CH; ++y)
+    std::memcpy(Img.scanLine(y), Old.constScanLine(y), std::size_t(CW * BPP));
   FImpl->ReleasePainters();
   FImpl->Image = std::move(Img);
   FImpl->W = W;
@@ -162,7 +165,8 @@ void TBitmap::SetSize(int W, int H) {
 void TBitmap::SetPixelFormat(TPixelFormat V) {
   const bool WasIndexed = FFormat == TPixelFormat::pf8bit, Indexed = V == TPixelFormat::pf8bit;
   if (WasIndexed != Indexed && !FImpl->Image.isNull()) {
-    QImage Img = Indexed ? BgrToIndexed(FImpl->Image, FImpl->Palette) : IndexedToBgr(FImpl->Image, FImpl->Palette);
+    QImage Img = Indexed ? BgrToIndexed(FImpl->Image, FImpl->Palette)
+                         : IndexedToBgr(FImpl->Image, FImpl->Palette);
     FImpl->ReleasePainters();
     FImpl->Image = std::move(Img);
   }
@@ -171,16 +175,16 @@ void TBitmap::SetPixelFormat(TPixelFormat V) {
 
 Byte* TBitmap::ScanLine(int Y) {
   if (Y < 0 || Y >= Height() || Empty()) {
-    throw EInvalidGraphic("Scan line index " + std::to_string(Y) + " out of range (" + std::to_string(Width()) +
-                          " x " + std::to_string(Height()) + " bitmap)");
+    throw EInvalidGraphic("Scan line index " + std::to_string(Y) + " out of range (" +
+                          std::to_string(Width()) + " x " + std::to_string(Height()) + " bitmap)");
   }
   return FImpl->Image.scanLine(Y);
 }
 
 const Byte* TBitmap::ScanLine(int Y) const {
   if (Y < 0 || Y >= Height() || Empty()) {
-    throw EInvalidGraphic("Scan line index " + std::to_string(Y) + " out of range (" + std::to_string(Width()) +
-                          " x " + std::to_string(Height()) + " bitmap)");
+    throw EInvalidGraphic("Scan line index " + std::to_string(Y) + " out of range (" +
+                          std::to_string(Width()) + " x " + std::to_string(Height()) + " bitmap)");
   }
   return FImpl->Image.constScanLine(Y);
 }
@@ -215,7 +219,8 @@ TColor TBitmap::TransparentColor() const {
 
 void TBitmap::SetTransparentColor(TColor V) {
   FTransparentColor = V;
-  FTransparentMode = (V == clDefault || V == clNone) ? TTransparentMode::tmAuto : TTransparentMode::tmFixed;
+  FTransparentMode =
+      (V == clDefault || V == clNone) ? TTransparentMode::tmAuto : TTransparentMode::tmFixed;
 }
 
 void TBitmap::Assign(const TPersistent& Source) {
@@ -226,7 +231,8 @@ void TBitmap::Assign(const TPersistent& Source) {
   }
   if (B == this) return;
   QImage Img = B->FImpl->Image.copy();  // a deep copy: pixels are never shared with a painter
-  if (Img.isNull() && !B->FImpl->Image.isNull()) throw EInvalidGraphic("Not enough memory to copy the bitmap");
+  if (Img.isNull() && !B->FImpl->Image.isNull())
+    throw EInvalidGraphic("Not enough memory to copy the bitmap");
   FImpl->ReleasePainters();
   FImpl->Image = std::move(Img);
   FImpl->W = B->FImpl->W;
@@ -261,7 +267,8 @@ void TBitmap::FromImage(const QImage& Image) {
   } else {
     Img = Image.convertToFormat(QImage::Format_BGR888);
   }
-  if (Img.isNull() && !Image.isNull()) throw EInvalidGraphic("Not enough memory to convert the picture");
+  if (Img.isNull() && !Image.isNull())
+    throw EInvalidGraphic("Not enough memory to convert the picture");
   FImpl->ReleasePainters();
   FImpl->Image = std::move(Img);
   FImpl->W = Image.width();
@@ -284,8 +291,8 @@ void TBitmap::LoadFromStream(TStream& Stream) {
     Data.resize(Old + N);
     const std::size_t Got = Stream.Read(Data.data() + Old, N);
     if (Got != N) {
-      throw EInvalidGraphic("Bitmap data is truncated: the stream ended after " + std::to_string(Old + Got) +
-                            " of the bitmap's bytes");
+      throw EInvalidGraphic("Bitmap data is truncated: the stream ended after " +
+                            std::to_string(Old + Got) + " of the bitmap's bytes");
     }
   };
   auto Bad = [](const std::string& Why) { return EInvalidGraphic("Invalid bitmap: " + Why); };
@@ -294,8 +301,8 @@ void TBitmap::LoadFromStream(TStream& Stream) {
   if (Data[0] != 'B' || Data[1] != 'M') throw Bad("the data does not start with \"BM\"");
   const std::uint32_t OffBits = LE32(Data, 10);
   const std::uint32_t HeaderSize = LE32(Data, 14);
-  if (HeaderSize != 12 && HeaderSize != 40 && HeaderSize != 52 && HeaderSize != 56 && HeaderSize != 108 &&
-      HeaderSize != 124) {
+  if (HeaderSize != 12 && HeaderSize != 40 && HeaderSize != 52 && HeaderSize != 56 &&
+      HeaderSize != 108 && HeaderSize != 124) {
     throw Bad("unsupported header size " + std::to_string(HeaderSize));
   }
   Take(HeaderSize - 4);
@@ -330,7 +337,8 @@ void TBitmap::LoadFromStream(TStream& Stream) {
   const long long AbsH = H < 0 ? -H : H;
   if (W <= 0 || W > MaxSide) throw Bad("width " + std::to_string(W) + " is out of range");
   if (H == 0 || AbsH > MaxSide) throw Bad("height " + std::to_string(H) + " is out of range");
-  if (W * AbsH > MaxPixels) throw Bad("the picture is larger than " + std::to_string(MaxPixels) + " pixels");
+  if (W * AbsH > MaxPixels)
+    throw Bad("the picture is larger than " + std::to_string(MaxPixels) + " pixels");
   if (Planes != 1) throw Bad(std::to_string(Planes) + " colour planes");
   if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32) {
     throw Bad("unsupported bit count " + std::to_string(Bits));
@@ -338,23 +346,28 @@ void TBitmap::LoadFromStream(TStream& Stream) {
   const bool Rle = Compression == 1 || Compression == 2;
   if (Compression > 3 || (Compression == 1 && Bits != 8) || (Compression == 2 && Bits != 4) ||
       (Compression == 3 && Bits != 16 && Bits != 32)) {
-    throw Bad("unsupported compression " + std::to_string(Compression) + " for " + std::to_string(Bits) +
-              " bits per pixel");
+    throw Bad("unsupported compression " + std::to_string(Compression) + " for " +
+              std::to_string(Bits) + " bits per pixel");
   }
   if (Rle && H < 0) throw Bad("a compressed bitmap cannot be stored top-down");
   std::uint64_t Colors = 0;
   if (Bits <= 8) {
-    if (ClrUsed > (1u << Bits)) throw Bad(std::to_string(ClrUsed) + " palette colours for " + std::to_string(Bits) + " bits");
+    if (ClrUsed > (1u << Bits))
+      throw Bad(std::to_string(ClrUsed) + " palette colours for " + std::to_string(Bits) + " bits");
     Colors = ClrUsed != 0 ? ClrUsed : (1u << Bits);
   }
-  const std::uint64_t HeaderEnd = 14 + std::uint64_t(HeaderSize) + (Compression == 3 && HeaderSize == 40 ? 12 : 0) +
+  const std::uint64_t HeaderEnd = 14 + std::uint64_t(HeaderSize) +
+                                  (Compression == 3 && HeaderSize == 40 ? 12 : 0) +
                                   Colors * (HeaderSize == 12 ? 3 : 4);
-  if (OffBits < HeaderEnd) throw Bad("the pixel data offset " + std::to_string(OffBits) + " points into the header");
-  if (OffBits - HeaderEnd > (16u << 20)) throw Bad("the pixel data offset " + std::to_string(OffBits) + " is too large");
+  if (OffBits < HeaderEnd)
+    throw Bad("the pixel data offset " + std::to_string(OffBits) + " points into the header");
+  if (OffBits - HeaderEnd > (16u << 20))
+    throw Bad("the pixel data offset " + std::to_string(OffBits) + " is too large");
   std::uint64_t PixelBytes;
   if (Rle) {
     if (SizeImage == 0) throw Bad("a compressed bitmap without its data size");
-    if (SizeImage > (256u << 20)) throw Bad("compressed data of " + std::to_string(SizeImage) + " bytes");
+    if (SizeImage > (256u << 20))
+      throw Bad("compressed data of " + std::to_string(SizeImage) + " bytes");
     PixelBytes = SizeImage;
   } else {
     PixelBytes = ((std::uint64_t(W) * std::uint64_t(Bits) + 31) / 32) * 4 * std::uint64_t(AbsH);
@@ -367,7 +380,8 @@ void TBitmap::LoadFromStream(TStream& Stream) {
     Left -= Slice;
   }
 
-  QByteArray Bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size()));
+  QByteArray Bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size()));
   QBuffer Buffer(&Bytes);
   Buffer.open(QIODevice::ReadOnly);
   QImageReader Reader(&Buffer, "bmp");
@@ -398,7 +412,8 @@ void TBitmap::SaveToStream(TStream& Stream) const {
   QBuffer Buffer(&Bytes);
   Buffer.open(QIODevice::WriteOnly);
   QImageWriter Writer(&Buffer, "bmp");
-  if (!Writer.write(Out)) throw EWriteError("Cannot write the bitmap: " + Writer.errorString().toStdString());
+  if (!Writer.write(Out))
+    throw EWriteError("Cannot write the bitmap: " + Writer.errorString().toStdString());
   Stream.WriteBuffer(Bytes.constData(), std::size_t(Bytes.size()));
 }
 

@@ -24,22 +24,38 @@ namespace {
 
 std::uint32_t Rop(TPenMode M, std::uint32_t P, std::uint32_t D) {
   switch (M) {
-    case TPenMode::pmBlack: return 0;
-    case TPenMode::pmWhite: return ~0u;
-    case TPenMode::pmNop: return D;
-    case TPenMode::pmNot: return ~D;
-    case TPenMode::pmCopy: return P;
-    case TPenMode::pmNotCopy: return ~P;
-    case TPenMode::pmMergePenNot: return P | ~D;
-    case TPenMode::pmMaskPenNot: return P & ~D;
-    case TPenMode::pmMergeNotPen: return ~P | D;
-    case TPenMode::pmMaskNotPen: return ~P & D;
-    case TPenMode::pmMerge: return P | D;
-    case TPenMode::pmNotMerge: return ~(P | D);
-    case TPenMode::pmMask: return P & D;
-    case TPenMode::pmNotMask: return ~(P & D);
-    case TPenMode::pmXor: return P ^ D;
-    case TPenMode::pmNotXor: return ~(P ^ D);
+    case TPenMode::pmBlack:
+      return 0;
+    case TPenMode::pmWhite:
+      return ~0u;
+    case TPenMode::pmNop:
+      return D;
+    case TPenMode::pmNot:
+      return ~D;
+    case TPenMode::pmCopy:
+      return P;
+    case TPenMode::pmNotCopy:
+      return ~P;
+    case TPenMode::pmMergePenNot:
+      return P | ~D;
+    case TPenMode::pmMaskPenNot:
+      return P & ~D;
+    case TPenMode::pmMergeNotPen:
+      return ~P | D;
+    case TPenMode::pmMaskNotPen:
+      return ~P & D;
+    case TPenMode::pmMerge:
+      return P | D;
+    case TPenMode::pmNotMerge:
+      return ~(P | D);
+    case TPenMode::pmMask:
+      return P & D;
+    case TPenMode::pmNotMask:
+      return ~(P & D);
+    case TPenMode::pmXor:
+      return P ^ D;
+    case TPenMode::pmNotXor:
+      return ~(P ^ D);
   }
   return P;
 }
@@ -53,12 +69,13 @@ void ToBytes(std::uint32_t V, std::uint8_t Out[3]) {
 
 // Hatches as 8 rows of 8 bits, bit x set where the line is.
 constexpr std::uint8_t HatchRows[6][8] = {
-    {0xFF, 0, 0, 0, 0, 0, 0, 0},                          // horizontal
-    {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01},     // vertical
-    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},     // forward diagonal: top-left to bottom-right
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},     // backward diagonal: bottom-left to top-right
-    {0xFF, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01},     // cross
-    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},     // diagonal cross
+    {0xFF, 0, 0, 0, 0, 0, 0, 0},                       // horizontal
+    {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01},  // vertical
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // forward diagonal: top-left to bottom-right
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02,
+     0x01},  // backward diagonal: bottom-left to top-right
+    {0xFF, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01},  // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
 };
 
 inline void ApplyPixel(std::uint8_t* P, const std::uint8_t* A, const std::uint8_t* X) {
@@ -91,7 +108,8 @@ struct Surface {
 
 TColor TileColor(const TPaint& Pt, int X, int Y) {
   const QImage& T = *Pt.Tile;
-  const int TX = ((X % T.width()) + T.width()) % T.width(), TY = ((Y % T.height()) + T.height()) % T.height();
+  const int TX = ((X % T.width()) + T.width()) % T.width(),
+            TY = ((Y % T.height()) + T.height()) % T.height();
   const uchar* Row = T.constScanLine(TY);
   if (T.format() == QImage::Format_Indexed8) return (*Pt.TilePalette)[Row[TX]];
   return RGB(Row[3 * TX + 2], Row[3 * TX + 1], Row[3 * TX]);
@@ -100,7 +118,9 @@ TColor TileColor(const TPaint& Pt, int X, int Y) {
 void PaintRun(const Surface& S, int Y, int X0, int X1, const TPaint& Pt) {
   std::uint8_t* P = S.At(X0, Y);
   switch (Pt.K) {
-    case TPaint::Kind::Solid: SolidRun(P, X1 - X0, Pt.And, Pt.Xor); break;
+    case TPaint::Kind::Solid:
+      SolidRun(P, X1 - X0, Pt.And, Pt.Xor);
+      break;
     case TPaint::Kind::Hatch: {
       const std::uint8_t Row = Pt.Hatch[Y & 7];
       for (int X = X0; X < X1; ++X, P += 3) {
@@ -138,10 +158,13 @@ namespace {
 // Saturated, so that a coordinate far outside stays far outside instead of wrapping around.
 int ShiftCoord(int V, int By) {
   const long long D = static_cast<long long>(V) - By;
-  return int(std::clamp<long long>(D, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return int(
+      std::clamp<long long>(D, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-TPoint DevicePoint(TPoint Origin, TPoint P) { return {ShiftCoord(P.X, Origin.X), ShiftCoord(P.Y, Origin.Y)}; }
+TPoint DevicePoint(TPoint Origin, TPoint P) {
+  return {ShiftCoord(P.X, Origin.X), ShiftCoord(P.Y, Origin.Y)};
+}
 
 TRect DeviceRect(TPoint Origin, const TRect& R) {
   return {ShiftCoord(R.Left, Origin.X), ShiftCoord(R.Top, Origin.Y), ShiftCoord(R.Right, Origin.X),
@@ -149,7 +172,8 @@ TRect DeviceRect(TPoint Origin, const TRect& R) {
 }
 
 // The points in device pixels: the given vector itself at origin (0, 0), else a shifted copy.
-const std::vector<TPoint>& DevicePoints(TPoint Origin, const std::vector<TPoint>& P, std::vector<TPoint>& Buffer) {
+const std::vector<TPoint>& DevicePoints(TPoint Origin, const std::vector<TPoint>& P,
+                                        std::vector<TPoint>& Buffer) {
   if (Origin.X == 0 && Origin.Y == 0) return P;
   Buffer.resize(P.size());
   for (std::size_t i = 0; i < P.size(); ++i) Buffer[i] = DevicePoint(Origin, P[i]);
@@ -222,7 +246,8 @@ struct Session {
     for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
       const uchar* From = Src.constScanLine(Y);
       std::uint8_t* To = S.At(Area.Left, Y);
-      for (int X = Area.Left; X < Area.Right; ++X, To += 3) ToBytes(std::uint32_t(Pal[From[X]]), To);
+      for (int X = Area.Left; X < Area.Right; ++X, To += 3)
+        ToBytes(std::uint32_t(Pal[From[X]]), To);
     }
   }
 
@@ -240,7 +265,8 @@ struct Session {
           const TColor C = RGB(From[2], From[1], From[0]);
           if (Pal[To[X]] == C) continue;  // untouched pixels keep their index
           auto It = Cache.find(std::uint32_t(C));
-          if (It == Cache.end()) It = Cache.emplace(std::uint32_t(C), std::uint8_t(NearestIndex(Pal, C))).first;
+          if (It == Cache.end())
+            It = Cache.emplace(std::uint32_t(C), std::uint8_t(NearestIndex(Pal, C))).first;
           To[X] = It->second;
         }
       }
@@ -259,7 +285,8 @@ struct Session {
         continue;
       }
       const auto& R = I.ClipRects;
-      auto It = std::partition_point(R.begin(), R.end(), [Y = P.Y](const TRect& C) { return C.Bottom <= Y; });
+      auto It = std::partition_point(R.begin(), R.end(),
+                                     [Y = P.Y](const TRect& C) { return C.Bottom <= Y; });
       for (; It != R.end() && It->Top <= P.Y && It->Left < X1; ++It) {
         const int A = std::max(X0, It->Left), B = std::min(X1, It->Right);
         if (A < B) PaintRun(S, P.Y, A, B, Pt);
@@ -267,7 +294,8 @@ struct Session {
     }
   }
 
-  // Paints the brush spans (minus the pen's pixels, so each pixel changes once), then the pen spans.
+  // Paints the brush spans (minus the pen's pixels, so each pixel changes once), then the pen
+  // spans.
   void PaintFigure(bool BrushOk, const TPaint& BrushPt, const TPaint& PenPt) {
     Spans& Brushes = I.BrushSpans;
     const Spans& Pens = I.PenSpans;
@@ -299,7 +327,8 @@ struct Session {
         continue;
       }
       const auto& R = I.ClipRects;
-      auto It = std::partition_point(R.begin(), R.end(), [Y](const TRect& C) { return C.Bottom <= Y; });
+      auto It =
+          std::partition_point(R.begin(), R.end(), [Y](const TRect& C) { return C.Bottom <= Y; });
       for (; It != R.end() && It->Top <= Y && It->Left < A.Right; ++It) {
         const int X0 = std::max(A.Left, It->Left), X1 = std::min(A.Right, It->Right);
         if (X0 < X1) Fn(Y, X0, X1);
@@ -322,23 +351,34 @@ void BoxSpans(int X0, int Y0, int X1, int Y1, const TRect& Win, Spans& Out) {
   for (int Y = std::max(Y0, Win.Top); Y < std::min(Y1, Win.Bottom); ++Y) Out.push_back({Y, X0, X1});
 }
 
-void AddStrokedPath(const QPainterPath& Path, double Width, Qt::PenCapStyle Cap, Qt::PenJoinStyle Join,
-                    TPenStyle Style, const TRect& Win, Spans& Out, raster::Edges& Edges) {
+void AddStrokedPath(const QPainterPath& Path, double Width, Qt::PenCapStyle Cap,
+                    Qt::PenJoinStyle Join, TPenStyle Style, const TRect& Win, Spans& Out,
+                    raster::Edges& Edges) {
   QPainterPathStroker Stroker;
   Stroker.setWidth(Width);
   Stroker.setCapStyle(Cap);
   Stroker.setJoinStyle(Join);
   Stroker.setMiterLimit(10);
   switch (Style) {
-    case TPenStyle::psDash: Stroker.setDashPattern(Qt::DashLine); break;
-    case TPenStyle::psDot: Stroker.setDashPattern(Qt::DotLine); break;
-    case TPenStyle::psDashDot: Stroker.setDashPattern(Qt::DashDotLine); break;
-    case TPenStyle::psDashDotDot: Stroker.setDashPattern(Qt::DashDotDotLine); break;
-    default: break;
+    case TPenStyle::psDash:
+      Stroker.setDashPattern(Qt::DashLine);
+      break;
+    case TPenStyle::psDot:
+      Stroker.setDashPattern(Qt::DotLine);
+      break;
+    case TPenStyle::psDashDot:
+      Stroker.setDashPattern(Qt::DashDotLine);
+      break;
+    case TPenStyle::psDashDotDot:
+      Stroker.setDashPattern(Qt::DashDotDotLine);
+      break;
+    default:
+      break;
   }
   const QPainterPath Stroke = Stroker.createStroke(Path);
   Edges.clear();
-  for (const QPolygonF& Poly : Stroke.toSubpathPolygons()) raster::AddPolygon(Edges, Poly.constData(), int(Poly.size()));
+  for (const QPolygonF& Poly : Stroke.toSubpathPolygons())
+    raster::AddPolygon(Edges, Poly.constData(), int(Poly.size()));
   thread_local Spans S;
   raster::Rasterize(Edges, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S, Win.Left, Win.Right);
   Out.insert(Out.end(), S.begin(), S.end());
@@ -365,9 +405,11 @@ void TCanvas::Impl::UpdateClip() {
     return;
   }
   Clip = *R;
-  for (const QRect& Q : Clip) ClipRects.push_back({Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height()});
+  for (const QRect& Q : Clip)
+    ClipRects.push_back({Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height()});
   const QRect B = Clip.boundingRect();
-  ClipBox = B.isEmpty() ? TRect{} : TRect{B.left(), B.top(), B.left() + B.width(), B.top() + B.height()};
+  ClipBox =
+      B.isEmpty() ? TRect{} : TRect{B.left(), B.top(), B.left() + B.width(), B.top() + B.height()};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,8 +452,12 @@ StrokeStyle CurrentStroke(TPen& Pen, const std::optional<TGeometricPen>& Geo) {
     S.Width = std::max(Geo->Width, 1);
     S.Style = Geo->Style;
     S.Color = ColorToRGB(Geo->Color);
-    S.Cap = Geo->EndCap == TPenEndCap::Round ? Qt::RoundCap : Geo->EndCap == TPenEndCap::Flat ? Qt::FlatCap : Qt::SquareCap;
-    S.Join = Geo->Join == TPenJoin::Round ? Qt::RoundJoin : Geo->Join == TPenJoin::Bevel ? Qt::BevelJoin : Qt::MiterJoin;
+    S.Cap = Geo->EndCap == TPenEndCap::Round  ? Qt::RoundCap
+            : Geo->EndCap == TPenEndCap::Flat ? Qt::FlatCap
+                                              : Qt::SquareCap;
+    S.Join = Geo->Join == TPenJoin::Round   ? Qt::RoundJoin
+             : Geo->Join == TPenJoin::Bevel ? Qt::BevelJoin
+                                            : Qt::MiterJoin;
   } else {
     S.Width = Pen.Width();
     S.Style = Pen.Style();
@@ -430,7 +476,8 @@ struct Figure {
 
 // A 1-pixel geometric pen: the line walker's pixels, and the last point of an open figure as
 // well, which the square cap of the stroked outline covers. A lone point strokes nothing.
-void WalkGeometric(const TPoint* P, int N, bool Closed, raster::DashState* D, const TRect& Win, Spans& Out) {
+void WalkGeometric(const TPoint* P, int N, bool Closed, raster::DashState* D, const TRect& Win,
+                   Spans& Out) {
   if (std::all_of(P, P + N, [&](const TPoint& Q) { return Q == P[0]; })) return;
   for (int i = 0; i + 1 < N; ++i) raster::Line(P[i], P[i + 1], Win, D, Out);
   if (Closed) {
@@ -442,7 +489,8 @@ void WalkGeometric(const TPoint* P, int N, bool Closed, raster::DashState* D, co
 
 // Whether WideFigure can stroke with this style.
 bool WideStrokeApplies(const StrokeStyle& St) {
-  return St.Geometric && St.Width > 1 && (St.Style == TPenStyle::psSolid || St.Style == TPenStyle::psInsideFrame) &&
+  return St.Geometric && St.Width > 1 &&
+         (St.Style == TPenStyle::psSolid || St.Style == TPenStyle::psInsideFrame) &&
          St.Cap != Qt::RoundCap && St.Join != Qt::RoundJoin;
 }
 
@@ -451,7 +499,8 @@ bool WideStrokeApplies(const StrokeStyle& St) {
 // wedge out to the mitre point (or the bevel), and an open end with a square cap is half the
 // width longer. The pieces are convex and their union is the stroke. False where a turn is too
 // sharp for that (the stroker then decides) or there is no segment; Out may have grown then.
-bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, const TRect& Win, Spans& Out) {
+bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, const TRect& Win,
+                Spans& Out) {
   thread_local std::vector<QPointF> P, Dir;
   P.clear();
   // Points name pixels; the stroke is centred on the pixel centres.
@@ -513,8 +562,8 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
 }
 
 // The stroke of figures of whole or fractional points by the general stroker.
-void StrokeByStroker(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win, Spans& Out,
-                     raster::Edges& Edges) {
+void StrokeByStroker(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win,
+                     Spans& Out, raster::Edges& Edges) {
   QPainterPath Path;
   for (const Figure& F : Figs) {
     if (F.Points.empty()) continue;
@@ -522,13 +571,14 @@ void StrokeByStroker(const std::vector<Figure>& Figs, const StrokeStyle& St, con
     for (std::size_t k = 1; k < F.Points.size(); ++k) Path.lineTo(F.Points[k] + QPointF(0.5, 0.5));
     if (F.Closed) Path.closeSubpath();
   }
-  AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid, Win, Out, Edges);
+  AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid, Win,
+                 Out, Edges);
 }
 
 // A pen wider than a pixel: the fast wedges where they apply to every figure, else the general
 // stroker for all of them.
-void StrokeWide(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win, Spans& Out,
-                raster::Edges& Edges) {
+void StrokeWide(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win,
+                Spans& Out, raster::Edges& Edges) {
   if (WideStrokeApplies(St)) {
     const std::size_t Keep = Out.size();
     bool Done = true;
@@ -549,8 +599,8 @@ void StrokeWide(const std::vector<Figure>& Figs, const StrokeStyle& St, const TR
 }
 
 // The pixels of a polyline (closed: back to its first point) with the stroke style.
-void StrokePoints(const StrokeStyle& St, const TPoint* P, int N, bool Closed, const TRect& Win, Spans& Out,
-                  raster::Edges& Edges) {
+void StrokePoints(const StrokeStyle& St, const TPoint* P, int N, bool Closed, const TRect& Win,
+                  Spans& Out, raster::Edges& Edges) {
   if (!St.Visible || N <= 0) return;
   if (St.Width <= 1) {
     raster::DashState Dash;
@@ -656,7 +706,8 @@ void TCanvas::Polyline(const std::vector<TPoint>& Given) {
   const std::vector<TPoint>& Points = DevicePoints(FOrigin, Given, I.Shifted);
   if (I.InPath) {
     PathStart(I, Points[0]);
-    for (std::size_t i = 1; i < Points.size(); ++i) I.Path.push_back({Points[i], TPathPointType::LineTo});
+    for (std::size_t i = 1; i < Points.size(); ++i)
+      I.Path.push_back({Points[i], TPathPointType::LineTo});
     return;
   }
   Session S(I);
@@ -673,7 +724,8 @@ void TCanvas::Polygon(const std::vector<TPoint>& Given) {
   const std::vector<TPoint>& Points = DevicePoints(FOrigin, Given, I.Shifted);
   if (I.InPath) {
     PathStart(I, Points[0]);
-    for (std::size_t i = 1; i < Points.size(); ++i) I.Path.push_back({Points[i], TPathPointType::LineTo});
+    for (std::size_t i = 1; i < Points.size(); ++i)
+      I.Path.push_back({Points[i], TPathPointType::LineTo});
     PathClose(I);
     return;
   }
@@ -685,8 +737,8 @@ void TCanvas::Polygon(const std::vector<TPoint>& Given) {
   if (HasBrush && Points.size() >= 3) {
     I.Edges.clear();
     raster::AddPolygon(I.Edges, Points.data(), int(Points.size()));
-    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans, S.Window.Left,
-                      S.Window.Right);
+    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans,
+                      S.Window.Left, S.Window.Right);
   }
   StrokePoints(St, Points.data(), int(Points.size()), true, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
@@ -701,8 +753,8 @@ std::vector<QPointF> BezierPoints(const std::vector<TPoint>& P) {
   if (P.empty()) return Out;
   Out.emplace_back(P[0].X, P[0].Y);
   for (std::size_t i = 0; i + 3 < P.size(); i += 3) {
-    raster::FlattenCubic(QPointF(P[i].X, P[i].Y), QPointF(P[i + 1].X, P[i + 1].Y), QPointF(P[i + 2].X, P[i + 2].Y),
-                         QPointF(P[i + 3].X, P[i + 3].Y), Out);
+    raster::FlattenCubic(QPointF(P[i].X, P[i].Y), QPointF(P[i + 1].X, P[i + 1].Y),
+                         QPointF(P[i + 2].X, P[i + 2].Y), QPointF(P[i + 3].X, P[i + 3].Y), Out);
   }
   return Out;
 }
@@ -726,7 +778,8 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
   if (I.InPath) {
     PathStart(I, Points[0]);
     for (std::size_t i = 1; i + 2 < Points.size(); i += 3) {
-      for (std::size_t k = 0; k < 3; ++k) I.Path.push_back({Points[i + k], TPathPointType::BezierTo});
+      for (std::size_t k = 0; k < 3; ++k)
+        I.Path.push_back({Points[i + k], TPathPointType::BezierTo});
     }
     return;
   }
@@ -742,11 +795,11 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
       QPainterPath Path;
       Path.moveTo(Points[0].X + 0.5, Points[0].Y + 0.5);
       for (std::size_t i = 1; i + 2 < Points.size(); i += 3) {
-        Path.cubicTo(Points[i].X + 0.5, Points[i].Y + 0.5, Points[i + 1].X + 0.5, Points[i + 1].Y + 0.5,
-                     Points[i + 2].X + 0.5, Points[i + 2].Y + 0.5);
+        Path.cubicTo(Points[i].X + 0.5, Points[i].Y + 0.5, Points[i + 1].X + 0.5,
+                     Points[i + 1].Y + 0.5, Points[i + 2].X + 0.5, Points[i + 2].Y + 0.5);
       }
-      AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid, S.Window,
-                     I.PenSpans, I.Edges);
+      AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid,
+                     S.Window, I.PenSpans, I.Edges);
       raster::Normalize(I.PenSpans);
     }
   }
@@ -775,8 +828,10 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   if (!St.Visible) {
     // Without a pen the fill ends one pixel short on the right and at the bottom.
     BoxSpans(B.Left, B.Top, B.Right - 1, B.Bottom - 1, W, I.BrushSpans);
-  } else if (St.Geometric || (St.Style != TPenStyle::psSolid && St.Style != TPenStyle::psInsideFrame)) {
-    const TPoint C[4] = {{B.Left, B.Top}, {B.Right - 1, B.Top}, {B.Right - 1, B.Bottom - 1}, {B.Left, B.Bottom - 1}};
+  } else if (St.Geometric ||
+             (St.Style != TPenStyle::psSolid && St.Style != TPenStyle::psInsideFrame)) {
+    const TPoint C[4] = {
+        {B.Left, B.Top}, {B.Right - 1, B.Top}, {B.Right - 1, B.Bottom - 1}, {B.Left, B.Bottom - 1}};
     StrokePoints(St, C, 4, true, W, I.PenSpans, I.Edges);
     if (HasBrush) {
       BoxSpans(B.Left + 1, B.Top + 1, B.Right - 1, B.Bottom - 1, W, I.BrushSpans);
@@ -786,7 +841,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     // (inside the box for psInsideFrame).
     const int PW = St.Width;
     const bool Inside = St.Style == TPenStyle::psInsideFrame;
-    const int L = Inside ? B.Left : B.Left - PW / 2;          // outer edges of the frame
+    const int L = Inside ? B.Left : B.Left - PW / 2;  // outer edges of the frame
     const int T = Inside ? B.Top : B.Top - PW / 2;
     const int R = Inside ? B.Right : B.Right - 1 - PW / 2 + PW;
     const int Bo = Inside ? B.Bottom : B.Bottom - 1 - PW / 2 + PW;
@@ -818,9 +873,10 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     const double RX = (R - L) / 2, RY = (Bo - T) / 2;
     auto P = [](double X, double Y) { return TPoint{Round(X), Round(Y)}; };
     PathStart(I, P(R, CY));
-    const TPoint Curve[12] = {P(R, CY + K * RY), P(CX + K * RX, Bo), P(CX, Bo), P(CX - K * RX, Bo), P(L, CY + K * RY),
-                              P(L, CY),          P(L, CY - K * RY),  P(CX - K * RX, T), P(CX, T), P(CX + K * RX, T),
-                              P(R, CY - K * RY), P(R, CY)};
+    const TPoint Curve[12] = {P(R, CY + K * RY),  P(CX + K * RX, Bo), P(CX, Bo),
+                              P(CX - K * RX, Bo), P(L, CY + K * RY),  P(L, CY),
+                              P(L, CY - K * RY),  P(CX - K * RX, T),  P(CX, T),
+                              P(CX + K * RX, T),  P(R, CY - K * RY),  P(R, CY)};
     for (const TPoint& C : Curve) I.Path.push_back({C, TPathPointType::BezierTo});
     PathClose(I);
     return;
@@ -834,10 +890,12 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   const TRect& W = S.Window;
   if (!St.Visible) {
     if (HasBrush) {
-      raster::EllipseSpans({B.Left, B.Top, B.Right - 1, B.Bottom - 1}, W.Top, W.Bottom, &I.BrushSpans, &I.BrushSpans);
+      raster::EllipseSpans({B.Left, B.Top, B.Right - 1, B.Bottom - 1}, W.Top, W.Bottom,
+                           &I.BrushSpans, &I.BrushSpans);
       raster::Normalize(I.BrushSpans);
     }
-  } else if (!St.Geometric && St.Width <= 1 && (St.Style == TPenStyle::psSolid || St.Style == TPenStyle::psInsideFrame)) {
+  } else if (!St.Geometric && St.Width <= 1 &&
+             (St.Style == TPenStyle::psSolid || St.Style == TPenStyle::psInsideFrame)) {
     raster::EllipseSpans(B, W.Top, W.Bottom, &I.PenSpans, HasBrush ? &I.BrushSpans : nullptr);
   } else {
     QPainterPath Path;
@@ -918,13 +976,20 @@ namespace {
 
 std::uint8_t CopyOp(TCopyMode M, std::uint8_t Src, std::uint8_t Dst) {
   switch (M) {
-    case TCopyMode::cmSrcCopy: return Src;
-    case TCopyMode::cmSrcInvert: return std::uint8_t(Src ^ Dst);
-    case TCopyMode::cmSrcAnd: return std::uint8_t(Src & Dst);
-    case TCopyMode::cmSrcPaint: return std::uint8_t(Src | Dst);
-    case TCopyMode::cmNotSrcCopy: return std::uint8_t(~Src);
-    case TCopyMode::cmBlackness: return 0;
-    case TCopyMode::cmWhiteness: return 0xFF;
+    case TCopyMode::cmSrcCopy:
+      return Src;
+    case TCopyMode::cmSrcInvert:
+      return std::uint8_t(Src ^ Dst);
+    case TCopyMode::cmSrcAnd:
+      return std::uint8_t(Src & Dst);
+    case TCopyMode::cmSrcPaint:
+      return std::uint8_t(Src | Dst);
+    case TCopyMode::cmNotSrcCopy:
+      return std::uint8_t(~Src);
+    case TCopyMode::cmBlackness:
+      return 0;
+    case TCopyMode::cmWhiteness:
+      return 0xFF;
   }
   return Src;
 }
@@ -943,16 +1008,18 @@ void BlitPicture(Session& S, const TRect& Dst, const QImage& SrcImg, const std::
   if (IsRectEmpty(Area)) return;
   const bool Indexed = SrcImg.format() == QImage::Format_Indexed8;
   S.Prepare(Area);
-  if (Mode == TCopyMode::cmSrcCopy && Transparent < 0 && !Indexed && !FlipX && !FlipY && DW == SW && DH == SH &&
-      SrcImg.format() == QImage::Format_BGR888) {
+  if (Mode == TCopyMode::cmSrcCopy && Transparent < 0 && !Indexed && !FlipX && !FlipY && DW == SW &&
+      DH == SH && SrcImg.format() == QImage::Format_BGR888) {
     // One to one between two 24-bit pictures: whole rows at once, as far as the source reaches.
     const long long SX0 = Sr.Left - D.Left, SY0 = Sr.Top - D.Top;  // source = destination + offset
     S.ForEachRun(Area, [&](int Y, int X0, int X1) {
       const long long SY = Y + SY0;
       if (SY < 0 || SY >= SrcImg.height()) return;
-      const long long A = std::max<long long>(X0, -SX0), B = std::min<long long>(X1, SrcImg.width() - SX0);
+      const long long A = std::max<long long>(X0, -SX0),
+                      B = std::min<long long>(X1, SrcImg.width() - SX0);
       if (A >= B) return;
-      std::memcpy(S.S.At(int(A), Y), SrcImg.constScanLine(int(SY)) + 3 * (A + SX0), std::size_t(3 * (B - A)));
+      std::memcpy(S.S.At(int(A), Y), SrcImg.constScanLine(int(SY)) + 3 * (A + SX0),
+                  std::size_t(3 * (B - A)));
     });
     S.Finish(Area);
     return;
@@ -1016,7 +1083,8 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
   auto& G = const_cast<TBitmap&>(Graphic).impl();
   const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
   const QImage Src = &Graphic == I.Target ? G.Image.copy() : G.Image;
-  BlitPicture(S, DeviceRect(FOrigin, R), Src, G.Palette, {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
+  BlitPicture(S, DeviceRect(FOrigin, R), Src, G.Palette, {0, 0, Graphic.Width(), Graphic.Height()},
+              T, FCopyMode);
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect) {
@@ -1028,7 +1096,8 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
   auto& G = From->impl();
   // Copying within one picture reads from a snapshot, so overlapping areas copy correctly.
   const QImage Src = From == I.Target ? G.Image.copy() : G.Image;
-  BlitPicture(S, DeviceRect(FOrigin, Dest), Src, G.Palette, DeviceRect(Source.FOrigin, SourceRect), -1, FCopyMode);
+  BlitPicture(S, DeviceRect(FOrigin, Dest), Src, G.Palette, DeviceRect(Source.FOrigin, SourceRect),
+              -1, FCopyMode);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1044,7 +1113,8 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
   auto& I = *FImpl;
   const QString Q = ToQString(Text);
   const QFontMetricsF& M = FFont.QtMetrics();
-  const double Advance = M.horizontalAdvance(Q), Ascent = M.ascent(), CellH = M.ascent() + M.descent();
+  const double Advance = M.horizontalAdvance(Q), Ascent = M.ascent(),
+               CellH = M.ascent() + M.descent();
   FPenPos = {X + Round(Advance), Y};
   if (Text.empty()) return;
   Session S(I);
@@ -1056,8 +1126,10 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
   if (FFont.Escapement() != 0) T.rotate(-FFont.Escapement() / 10.0);
   // Italic overhang and glyph extents reach past the cell; a margin keeps them in the dirty area.
   const double Margin = FFont.QtFont().pixelSize() / 2.0 + 2;
-  const QRect Box = T.mapRect(QRectF(-Margin, -Margin, Advance + 2 * Margin, CellH + 2 * Margin)).toAlignedRect();
-  const TRect Dirty = S.Clipped({Box.left(), Box.top(), Box.left() + Box.width(), Box.top() + Box.height()});
+  const QRect Box =
+      T.mapRect(QRectF(-Margin, -Margin, Advance + 2 * Margin, CellH + 2 * Margin)).toAlignedRect();
+  const TRect Dirty =
+      S.Clipped({Box.left(), Box.top(), Box.left() + Box.width(), Box.top() + Box.height()});
   if (IsRectEmpty(Dirty)) return;
   S.Prepare(Dirty);
 
@@ -1119,7 +1191,8 @@ void TCanvas::FillRgn(const TRegion& Region, TBrush& WithBrush) {
     }
   } else {
     for (const QRect& Q : R.Region()) {
-      const TRect D = DeviceRect(FOrigin, TRect{Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height()});
+      const TRect D =
+          DeviceRect(FOrigin, TRect{Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height()});
       BoxSpans(D.Left, D.Top, D.Right, D.Bottom, S.Window, I.BrushSpans);
     }
     raster::Normalize(I.BrushSpans);
@@ -1154,7 +1227,9 @@ std::optional<TGeometricPen> TCanvas::SelectGeometricPen(const TGeometricPen& P)
   return Old;
 }
 
-void TCanvas::RestoreGeometricPen(const std::optional<TGeometricPen>& Previous) { FImpl->GeoPen = Previous; }
+void TCanvas::RestoreGeometricPen(const std::optional<TGeometricPen>& Previous) {
+  FImpl->GeoPen = Previous;
+}
 
 void TCanvas::BeginPath() {
   FImpl->Path.clear();
@@ -1190,7 +1265,9 @@ std::vector<Figure> Figures(const std::vector<TPathPoint>& Path) {
     const TPathPoint& P = Path[i];
     const QPointF Q(P.P.X, P.P.Y);
     switch (P.Type) {
-      case TPathPointType::MoveTo: Out.push_back({{Q}, false}); break;
+      case TPathPointType::MoveTo:
+        Out.push_back({{Q}, false});
+        break;
       case TPathPointType::LineTo:
         if (Out.empty() || Out.back().Closed) Out.push_back({{Q}, false});
         Out.back().Points.push_back(Q);
@@ -1229,8 +1306,8 @@ void TCanvas::FlattenPath() {
 
 namespace {
 
-void StrokeFigures(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win, Spans& Out,
-                   raster::Edges& Edges) {
+void StrokeFigures(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win,
+                   Spans& Out, raster::Edges& Edges) {
   if (!St.Visible) return;
   if (St.Width <= 1) {
     thread_local std::vector<TPoint> Pts;
@@ -1271,7 +1348,7 @@ void TCanvas::FillPath() {
   I.Edges.clear();
   for (const Figure& F : Figs) raster::AddPolygon(I.Edges, F.Points.data(), int(F.Points.size()));
   raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans, S.Window.Left,
-                      S.Window.Right);
+                    S.Window.Right);
   S.PaintFill(BrushPt);
 }
 
@@ -1288,8 +1365,8 @@ void TCanvas::StrokeAndFillPath() {
   if (HasBrush) {
     I.Edges.clear();
     for (const Figure& F : Figs) raster::AddPolygon(I.Edges, F.Points.data(), int(F.Points.size()));
-    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans, S.Window.Left,
-                      S.Window.Right);
+    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans,
+                      S.Window.Left, S.Window.Right);
   }
   StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());

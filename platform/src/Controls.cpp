@@ -128,8 +128,8 @@ void TGraphicControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   FLastMouse = {X, Y};
   if (Button == TMouseButton::mbLeft) {
     FClicked = FControlStyle.Contains(TControlStyleItem::csClickEvents);
-    if (Shift.Contains(TShiftStateItem::ssDouble) && FControlStyle.Contains(TControlStyleItem::csDoubleClicks) &&
-        OnDblClick) {
+    if (Shift.Contains(TShiftStateItem::ssDouble) &&
+        FControlStyle.Contains(TControlStyleItem::csDoubleClicks) && OnDblClick) {
       OnDblClick(this);
     }
   }

@@ -37,19 +37,26 @@ TModalResult DefaultAnswer(TMsgButtons Buttons) {
 
 }  // namespace
 
-TModalResult TApplication::MessageBox(const String& Text, const String& Caption, TMsgButtons Buttons) {
+TModalResult TApplication::MessageBox(const String& Text, const String& Caption,
+                                      TMsgButtons Buttons) {
   if (FPresenter) return FPresenter(Text, Caption, Buttons);
   if (!CanShowDialogs()) return DefaultAnswer(Buttons);
   QMessageBox::StandardButtons B = QMessageBox::Ok;
   if (Buttons == TMsgButtons::MB_OKCANCEL) B = QMessageBox::Ok | QMessageBox::Cancel;
   if (Buttons == TMsgButtons::MB_YESNO) B = QMessageBox::Yes | QMessageBox::No;
-  QMessageBox Box(QMessageBox::NoIcon, ToQString(Caption), ToQString(Text), B, QApplication::activeWindow());
+  QMessageBox Box(QMessageBox::NoIcon, ToQString(Caption), ToQString(Text), B,
+                  QApplication::activeWindow());
   switch (Box.exec()) {
-    case QMessageBox::Ok: return TModalResult::mrOk;
-    case QMessageBox::Cancel: return TModalResult::mrCancel;
-    case QMessageBox::Yes: return TModalResult::mrYes;
-    case QMessageBox::No: return TModalResult::mrNo;
-    default: return TModalResult::mrCancel;  // closed without a button
+    case QMessageBox::Ok:
+      return TModalResult::mrOk;
+    case QMessageBox::Cancel:
+      return TModalResult::mrCancel;
+    case QMessageBox::Yes:
+      return TModalResult::mrYes;
+    case QMessageBox::No:
+      return TModalResult::mrNo;
+    default:
+      return TModalResult::mrCancel;  // closed without a button
   }
 }
 
@@ -108,7 +115,8 @@ void TPrinter::SetPageSize(int W, int H) {
 void TPrinter::SaveToPdf(const String& FileName) {
   QPdfWriter Writer(ToQString(FileName));
   Writer.setResolution(96);
-  Writer.setPageSize(QPageSize(QSizeF(FPage->Width() / 96.0, FPage->Height() / 96.0), QPageSize::Inch));
+  Writer.setPageSize(
+      QPageSize(QSizeF(FPage->Width() / 96.0, FPage->Height() / 96.0), QPageSize::Inch));
   Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter P;
   if (!P.begin(&Writer)) throw EWriteError("Cannot write the PDF file \"" + FileName + "\"");
@@ -120,6 +128,5 @@ TPrinter& Printer() {
   static TPrinter P;
   return P;
 }
-
 
 }  // namespace platform

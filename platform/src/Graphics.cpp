@@ -230,10 +230,15 @@ const QFont& TFont::QtFont() const {
   F.setKerning(false);  // advances add up like the cell widths the component measures with
   switch (FQuality) {
     case TFontQuality::fqDraft:
-    case TFontQuality::fqNonAntialiased: F.setStyleStrategy(QFont::NoAntialias); break;
+    case TFontQuality::fqNonAntialiased:
+      F.setStyleStrategy(QFont::NoAntialias);
+      break;
     case TFontQuality::fqAntialiased:
-    case TFontQuality::fqProof: F.setStyleStrategy(QFont::PreferAntialias); break;
-    case TFontQuality::fqDefault: break;
+    case TFontQuality::fqProof:
+      F.setStyleStrategy(QFont::PreferAntialias);
+      break;
+    case TFontQuality::fqDefault:
+      break;
   }
   int Pixels;
   if (FHeight < 0) {

@@ -93,8 +93,8 @@ struct TCanvas::Impl {
 
   std::optional<TRect> BaseClip;  // the area a control is repainting
   bool HasClip = false;
-  QRegion Clip;                   // base clip and selected region together
-  std::vector<TRect> ClipRects;   // the same, banded, for the span painter
+  QRegion Clip;                  // base clip and selected region together
+  std::vector<TRect> ClipRects;  // the same, banded, for the span painter
   TRect ClipBox;
   int ClipVersion = 0;
 

@@ -17,24 +17,42 @@ namespace {
 
 Qt::CursorShape ShapeOf(TCursor C) {
   switch (C) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crDrag: return Qt::DragCopyCursor;
-    case crNoDrop: return Qt::ForbiddenCursor;
-    case crHSplit: return Qt::SplitHCursor;
-    case crVSplit: return Qt::SplitVCursor;
-    case crMultiDrag: return Qt::DragCopyCursor;
-    case crNo: return Qt::ForbiddenCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
+    case crNone:
+      return Qt::BlankCursor;
+    case crCross:
+      return Qt::CrossCursor;
+    case crIBeam:
+      return Qt::IBeamCursor;
+    case crSizeNESW:
+      return Qt::SizeBDiagCursor;
+    case crSizeNS:
+      return Qt::SizeVerCursor;
+    case crSizeNWSE:
+      return Qt::SizeFDiagCursor;
+    case crSizeWE:
+      return Qt::SizeHorCursor;
+    case crUpArrow:
+      return Qt::UpArrowCursor;
+    case crHourGlass:
+      return Qt::WaitCursor;
+    case crDrag:
+      return Qt::DragCopyCursor;
+    case crNoDrop:
+      return Qt::ForbiddenCursor;
+    case crHSplit:
+      return Qt::SplitHCursor;
+    case crVSplit:
+      return Qt::SplitVCursor;
+    case crMultiDrag:
+      return Qt::DragCopyCursor;
+    case crNo:
+      return Qt::ForbiddenCursor;
+    case crHandPoint:
+      return Qt::PointingHandCursor;
+    case crSizeAll:
+      return Qt::SizeAllCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 
@@ -51,16 +69,24 @@ TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B) {
 
 bool ButtonOf(Qt::MouseButton B, TMouseButton& Out) {
   switch (B) {
-    case Qt::LeftButton: Out = TMouseButton::mbLeft; return true;
-    case Qt::RightButton: Out = TMouseButton::mbRight; return true;
-    case Qt::MiddleButton: Out = TMouseButton::mbMiddle; return true;
-    default: return false;
+    case Qt::LeftButton:
+      Out = TMouseButton::mbLeft;
+      return true;
+    case Qt::RightButton:
+      Out = TMouseButton::mbRight;
+      return true;
+    case Qt::MiddleButton:
+      Out = TMouseButton::mbMiddle;
+      return true;
+    default:
+      return false;
   }
 }
 
 }  // namespace
 
-QtControlHost::QtControlHost(TGraphicControl& Control, QWidget* Parent) : QWidget(Parent), FControl(&Control) {
+QtControlHost::QtControlHost(TGraphicControl& Control, QWidget* Parent)
+    : QWidget(Parent), FControl(&Control) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   const double R = Ratio();
@@ -187,7 +213,8 @@ void QtControlHost::paintEvent(QPaintEvent* Event) {
     return;
   }
   // A view of the front pixels, without a copy.
-  QImage View(Front.constBits(), Front.width(), Front.height(), Front.bytesPerLine(), Front.format());
+  QImage View(Front.constBits(), Front.width(), Front.height(), Front.bytesPerLine(),
+              Front.format());
   const double R = Ratio();
   View.setDevicePixelRatio(R);
   const QRect Area = Event->rect();
@@ -226,8 +253,10 @@ void QtControlHost::mouseMoveEvent(QMouseEvent* Event) {
     // point on the rectangle's edge.
     const double R = Ratio();
     const QPointF G = Event->globalPosition() * R;
-    const double X = std::clamp(G.x(), double(FClip->Left), double(std::max(FClip->Left, FClip->Right - 1)));
-    const double Y = std::clamp(G.y(), double(FClip->Top), double(std::max(FClip->Top, FClip->Bottom - 1)));
+    const double X =
+        std::clamp(G.x(), double(FClip->Left), double(std::max(FClip->Left, FClip->Right - 1)));
+    const double Y =
+        std::clamp(G.y(), double(FClip->Top), double(std::max(FClip->Top, FClip->Bottom - 1)));
     if (X != G.x() || Y != G.y()) {
       QCursor::setPos(Round(X / R), Round(Y / R));
       Local = mapFromGlobal(QPointF(X / R, Y / R));

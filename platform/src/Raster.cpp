@@ -151,13 +151,15 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, i
     // Edges that end above the first row never become active.
     if (Ed.Y1 > Y0 + 0.5) Sorted.push_back(&Ed);
   }
-  std::sort(Sorted.begin(), Sorted.end(), [](const Edge* A, const Edge* B) { return A->Y0 < B->Y0; });
+  std::sort(Sorted.begin(), Sorted.end(),
+            [](const Edge* A, const Edge* B) { return A->Y0 < B->Y0; });
   std::size_t Next = 0;
   for (int Y = Y0; Y < Y1; ++Y) {
     const double YC = Y + 0.5;
     while (Next < Sorted.size() && Sorted[Next]->Y0 <= YC) Active.push_back(Sorted[Next++]);
-    Active.erase(std::remove_if(Active.begin(), Active.end(), [YC](const Edge* Ed) { return Ed->Y1 <= YC; }),
-                 Active.end());
+    Active.erase(
+        std::remove_if(Active.begin(), Active.end(), [YC](const Edge* Ed) { return Ed->Y1 <= YC; }),
+        Active.end());
     if (Active.empty()) {
       if (Next == Sorted.size()) break;
       continue;
@@ -205,7 +207,8 @@ void ConvexSpans(const QPointF* P, int N, const TRect& Window, Spans& Out) {
   // Columns: every crossing starts within ceil(MinX - 0.5) .. ceil(MaxX - 0.5).
   if (MaxX - 0.5 <= XLo || MinX - 0.5 >= XHi) return;
   // The first row whose centre is at or below V: Y + 0.5 >= V. The estimate is checked against
-  // that very comparison, which the row tests of Rasterize make, so rounding cannot tell them apart.
+  // that very comparison, which the row tests of Rasterize make, so rounding cannot tell them
+  // apart.
   auto FirstRow = [](double V) {
     const int Y = CeilInt(std::clamp(V - 0.5, -2e9, 2e9));
     if (Y < 2e9 && !(Y + 0.5 >= V)) return Y + 1;
@@ -283,11 +286,24 @@ const std::uint8_t GeoDashDotDotPattern[] = {5, 1, 2, 1, 2, 1};
 void DashFor(TPenStyle Style, DashState& D) {
   D = DashState{};
   switch (Style) {
-    case TPenStyle::psDash: D.Pattern = DashPattern; D.Count = 2; break;
-    case TPenStyle::psDot: D.Pattern = DotPattern; D.Count = 2; break;
-    case TPenStyle::psDashDot: D.Pattern = DashDotPattern; D.Count = 4; break;
-    case TPenStyle::psDashDotDot: D.Pattern = DashDotDotPattern; D.Count = 6; break;
-    default: return;
+    case TPenStyle::psDash:
+      D.Pattern = DashPattern;
+      D.Count = 2;
+      break;
+    case TPenStyle::psDot:
+      D.Pattern = DotPattern;
+      D.Count = 2;
+      break;
+    case TPenStyle::psDashDot:
+      D.Pattern = DashDotPattern;
+      D.Count = 4;
+      break;
+    case TPenStyle::psDashDotDot:
+      D.Pattern = DashDotDotPattern;
+      D.Count = 6;
+      break;
+    default:
+      return;
   }
   for (int i = 0; i < D.Count; ++i) D.Total += D.Pattern[i];
 }
@@ -295,11 +311,24 @@ void DashFor(TPenStyle Style, DashState& D) {
 void GeometricDashFor(TPenStyle Style, DashState& D) {
   D = DashState{};
   switch (Style) {
-    case TPenStyle::psDash: D.Pattern = GeoDashPattern; D.Count = 2; break;
-    case TPenStyle::psDot: D.Pattern = GeoDotPattern; D.Count = 2; break;
-    case TPenStyle::psDashDot: D.Pattern = GeoDashDotPattern; D.Count = 4; break;
-    case TPenStyle::psDashDotDot: D.Pattern = GeoDashDotDotPattern; D.Count = 6; break;
-    default: return;
+    case TPenStyle::psDash:
+      D.Pattern = GeoDashPattern;
+      D.Count = 2;
+      break;
+    case TPenStyle::psDot:
+      D.Pattern = GeoDotPattern;
+      D.Count = 2;
+      break;
+    case TPenStyle::psDashDot:
+      D.Pattern = GeoDashDotPattern;
+      D.Count = 4;
+      break;
+    case TPenStyle::psDashDotDot:
+      D.Pattern = GeoDashDotDotPattern;
+      D.Count = 6;
+      break;
+    default:
+      return;
   }
   for (int i = 0; i < D.Count; ++i) D.Total += D.Pattern[i];
 }
@@ -325,8 +354,10 @@ void Line(TPoint A, TPoint B, const TRect& Window, DashState* Dash, Spans& Out) 
   const int SMajor = (XMajor ? DX : DY) < 0 ? -1 : 1;
   const int SMinor = (XMajor ? DY : DX) < 0 ? -1 : 1;
   const long long AMajor = XMajor ? ADX : ADY, AMinor = XMajor ? ADY : ADX;
-  const long long Lo = XMajor ? Window.Left : Window.Top, Hi = XMajor ? Window.Right : Window.Bottom;
-  const long long MinorLo = XMajor ? Window.Top : Window.Left, MinorHi = XMajor ? Window.Bottom : Window.Right;
+  const long long Lo = XMajor ? Window.Left : Window.Top,
+                  Hi = XMajor ? Window.Right : Window.Bottom;
+  const long long MinorLo = XMajor ? Window.Top : Window.Left,
+                  MinorHi = XMajor ? Window.Bottom : Window.Right;
   // Steps K whose major coordinate Major0 + SMajor * K lies in [Lo, Hi).
   long long K0, K1;
   if (SMajor > 0) {
@@ -373,7 +404,9 @@ void EllipseSpans(const TRect& Box, int Y0, int Y1, Spans* Outline, Spans* Insid
   const long long W = X2 - X1, H = Ye - Ys;
   if (W <= 0 || H <= 0) return;
   const int RowA = int(std::max<long long>(Ys, Y0)), RowB = int(std::min<long long>(Ye, Y1));
-  auto Clamp = [](long long V) { return int(std::clamp<long long>(V, -CoordLimit * 4LL, CoordLimit * 4LL)); };
+  auto Clamp = [](long long V) {
+    return int(std::clamp<long long>(V, -CoordLimit * 4LL, CoordLimit * 4LL));
+  };
   if (W <= 2 || H <= 2) {
     // Too small to have an inside: the ellipse is its box.
     if (Outline != nullptr) {

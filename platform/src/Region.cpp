@@ -29,7 +29,8 @@ QRegion RegionFromSpans(const raster::Spans& S) {
       BandStart = Rects.size();
       BandTop = Y;
       BandBottom = Y + 1;
-      for (std::size_t k = i; k < j; ++k) Rects.emplace_back(S[k].X0, BandTop, S[k].X1 - S[k].X0, 1);
+      for (std::size_t k = i; k < j; ++k)
+        Rects.emplace_back(S[k].X0, BandTop, S[k].X1 - S[k].X0, 1);
     }
     i = j;
   }
@@ -113,7 +114,8 @@ bool TRegion::Contains(TPoint P) const {
     const Impl& I = *FImpl;
     // Outside the edges' box (a pixel beyond, against rounding) no crossing can enclose the centre.
     const double CX = P.X + 0.5, CY = P.Y + 0.5;
-    if (I.Edges.empty() || CY < I.MinY || CY >= I.MaxY || CX < I.MinX - 1 || CX > I.MaxX + 1) return false;
+    if (I.Edges.empty() || CY < I.MinY || CY >= I.MaxY || CX < I.MinX - 1 || CX > I.MaxX + 1)
+      return false;
     return raster::Contains(I.Edges, I.Mode, P.X, P.Y);
   }
   return FImpl->Pixels.contains(QPoint(P.X, P.Y));

@@ -28,13 +28,14 @@ void TStream::WriteBuffer(const void* Buffer, std::size_t Count) {
   if (Count == 0) return;
   const std::size_t Put = Write(Buffer, Count);
   if (Put != Count) {
-    throw EWriteError("Stream write error: " + std::to_string(Put) + " of " + std::to_string(Count) +
-                      " bytes written");
+    throw EWriteError("Stream write error: " + std::to_string(Put) + " of " +
+                      std::to_string(Count) + " bytes written");
   }
 }
 
 std::int64_t TStream::CopyFrom(TStream& Source, std::int64_t Count) {
-  if (Count < 0) throw EReadError("Stream read error: negative byte count " + std::to_string(Count));
+  if (Count < 0)
+    throw EReadError("Stream read error: negative byte count " + std::to_string(Count));
   if (Count == 0) {
     Source.SetPosition(0);
     Count = Source.Size();
@@ -106,9 +107,15 @@ std::size_t TMemoryStream::Write(const void* Buffer, std::size_t Count) {
 std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
   std::int64_t Base = 0;
   switch (Origin) {
-    case TSeekOrigin::soBeginning: Base = 0; break;
-    case TSeekOrigin::soCurrent: Base = std::int64_t(FPos); break;
-    case TSeekOrigin::soEnd: Base = std::int64_t(FData.size()); break;
+    case TSeekOrigin::soBeginning:
+      Base = 0;
+      break;
+    case TSeekOrigin::soCurrent:
+      Base = std::int64_t(FPos);
+      break;
+    case TSeekOrigin::soEnd:
+      Base = std::int64_t(FData.size());
+      break;
   }
   if ((Offset < 0 && Base + Offset < 0) || (Offset > 0 && Offset > INT64_MAX - Base)) {
     throw EStreamError("Invalid stream position " + std::to_string(Offset));
@@ -162,16 +169,25 @@ void TMemoryStream::SaveToFile(const String& FileName) {
 TFileStream::TFileStream(const String& FileName, TFileMode Mode) : FFileName(FileName) {
   int Flags = O_CLOEXEC;
   switch (Mode) {
-    case TFileMode::fmOpenRead: Flags |= O_RDONLY; break;
-    case TFileMode::fmOpenWrite: Flags |= O_WRONLY; break;
-    case TFileMode::fmOpenReadWrite: Flags |= O_RDWR; break;
-    case TFileMode::fmCreate: Flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case TFileMode::fmOpenRead:
+      Flags |= O_RDONLY;
+      break;
+    case TFileMode::fmOpenWrite:
+      Flags |= O_WRONLY;
+      break;
+    case TFileMode::fmOpenReadWrite:
+      Flags |= O_RDWR;
+      break;
+    case TFileMode::fmCreate:
+      Flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
   }
   do {
     FHandle = ::open(FileName.c_str(), Flags, 0666);
   } while (FHandle < 0 && errno == EINTR);
   if (FHandle < 0) {
-    const char* What = Mode == TFileMode::fmCreate ? "Cannot create file \"" : "Cannot open file \"";
+    const char* What =
+        Mode == TFileMode::fmCreate ? "Cannot create file \"" : "Cannot open file \"";
     throw EFOpenError(What + FileName + "\". " + std::strerror(errno));
   }
 }

@@ -123,27 +123,69 @@ bool PaletteColor(int Index, TColor& Out) {
   QPalette::ColorGroup G = QPalette::Active;
   QPalette::ColorRole Role;
   switch (Index) {
-    case 0: Role = QPalette::Button; break;          // scroll bar
-    case 2: Role = QPalette::Highlight; break;       // active caption
-    case 3: Role = QPalette::Mid; break;             // inactive caption
-    case 4: Role = QPalette::Window; break;          // menu
-    case 5: Role = QPalette::Base; break;            // window
-    case 6: Role = QPalette::Shadow; break;          // window frame
-    case 7: Role = QPalette::WindowText; break;      // menu text
-    case 8: Role = QPalette::Text; break;            // window text
-    case 9: Role = QPalette::HighlightedText; break; // caption text
-    case 13: Role = QPalette::Highlight; break;
-    case 14: Role = QPalette::HighlightedText; break;
-    case 15: Role = QPalette::Button; break;         // button face
-    case 16: Role = QPalette::Dark; break;           // button shadow
-    case 17: Role = QPalette::Text; G = QPalette::Disabled; break;  // grey text
-    case 18: Role = QPalette::ButtonText; break;
-    case 20: Role = QPalette::Light; break;          // button highlight
-    case 21: Role = QPalette::Shadow; break;         // 3D dark shadow
-    case 22: Role = QPalette::Midlight; break;       // 3D light
-    case 23: Role = QPalette::ToolTipText; break;
-    case 24: Role = QPalette::ToolTipBase; break;
-    default: return false;
+    case 0:
+      Role = QPalette::Button;
+      break;  // scroll bar
+    case 2:
+      Role = QPalette::Highlight;
+      break;  // active caption
+    case 3:
+      Role = QPalette::Mid;
+      break;  // inactive caption
+    case 4:
+      Role = QPalette::Window;
+      break;  // menu
+    case 5:
+      Role = QPalette::Base;
+      break;  // window
+    case 6:
+      Role = QPalette::Shadow;
+      break;  // window frame
+    case 7:
+      Role = QPalette::WindowText;
+      break;  // menu text
+    case 8:
+      Role = QPalette::Text;
+      break;  // window text
+    case 9:
+      Role = QPalette::HighlightedText;
+      break;  // caption text
+    case 13:
+      Role = QPalette::Highlight;
+      break;
+    case 14:
+      Role = QPalette::HighlightedText;
+      break;
+    case 15:
+      Role = QPalette::Button;
+      break;  // button face
+    case 16:
+      Role = QPalette::Dark;
+      break;  // button shadow
+    case 17:
+      Role = QPalette::Text;
+      G = QPalette::Disabled;
+      break;  // grey text
+    case 18:
+      Role = QPalette::ButtonText;
+      break;
+    case 20:
+      Role = QPalette::Light;
+      break;  // button highlight
+    case 21:
+      Role = QPalette::Shadow;
+      break;  // 3D dark shadow
+    case 22:
+      Role = QPalette::Midlight;
+      break;  // 3D light
+    case 23:
+      Role = QPalette::ToolTipText;
+      break;
+    case 24:
+      Role = QPalette::ToolTipBase;
+      break;
+    default:
+      return false;
   }
   Out = FromQColor(P.color(G, Role));
   return true;

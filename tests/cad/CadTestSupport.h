@@ -23,7 +23,9 @@ class MessageCapture {
   }
   ~MessageCapture() {
     platform::Application().SetMessagePresenter(
-        [](const String&, const String&, platform::TMsgButtons) { return platform::TModalResult::mrOk; });
+        [](const String&, const String&, platform::TMsgButtons) {
+          return platform::TModalResult::mrOk;
+        });
   }
   MessageCapture(const MessageCapture&) = delete;
   MessageCapture& operator=(const MessageCapture&) = delete;
@@ -62,7 +64,8 @@ T* Store(TZiVAD& Cad, TArrMyPoint Points = {}, bool WithCentre = true) {
 }
 
 // Stores a shape made by class name.
-inline TMyShape* StoreByClass(TZiVAD& Cad, const String& ClassName, std::vector<TMyPoint> Points = {}) {
+inline TMyShape* StoreByClass(TZiVAD& Cad, const String& ClassName,
+                              std::vector<TMyPoint> Points = {}) {
   auto S = Cad.CreateShapeByClassName(ClassName, &Cad);
   if (!S) return nullptr;
   S->Points = std::move(Points);
@@ -70,8 +73,8 @@ inline TMyShape* StoreByClass(TZiVAD& Cad, const String& ClassName, std::vector<
 }
 
 // Stores a connector with the given route (attach its ends with Attach).
-inline TMyLinkLine* StoreConnector(TZiVAD& Cad,
-                                   std::vector<TMyPoint> Points = {TMyPoint{0, 0}, TMyPoint{50, 0}}) {
+inline TMyLinkLine* StoreConnector(TZiVAD& Cad, std::vector<TMyPoint> Points = {TMyPoint{0, 0},
+                                                                                TMyPoint{50, 0}}) {
   return static_cast<TMyLinkLine*>(StoreByClass(Cad, "TMyLinkLine", std::move(Points)));
 }
 

@@ -42,7 +42,8 @@ TEST_F(AboutPage, AddressFieldIsReadOnly) {
   Form->PageControl1->setCurrentWidget(Form->TabSheet3);
   Form->Edit1->setFocus();
   for (int Key : {int(Qt::Key_X), int(Qt::Key_Backspace), int(Qt::Key_Delete)}) {
-    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Key == Qt::Key_X ? QStringLiteral("x") : QString());
+    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier,
+                    Key == Qt::Key_X ? QStringLiteral("x") : QString());
     QApplication::sendEvent(Form->Edit1, &Press);
   }
   EXPECT_EQ(Form->Edit1->text(), Before);
@@ -63,7 +64,7 @@ TEST_F(AboutPage, TheButtonOpensOnlyWebAddresses) {
       {"javascript:alert(1)", false},
       {"mailto:someone@example.com", false},
       {"www.example.com", false},  // no scheme: a relative path
-      {"https://", false},  // no host
+      {"https://", false},         // no host
       {"http:///path", false},
       {"; rm -rf ~", false},
       {"$(xdg-open evil)", false},
@@ -118,7 +119,8 @@ TEST_F(AboutPage, ScreenshotsShowEveryPageWithTheLamp) {
   ASSERT_TRUE(Error.isEmpty()) << Error.toStdString();
   QStringList Names;
   for (const QString& F : Files) Names << QFileInfo(F).fileName();
-  EXPECT_EQ(Names, (QStringList{"1-shape-as-lamp.png", "2-cool-cuvette.png", "3-about.png", "4-string-list-editor.png"}));
+  EXPECT_EQ(Names, (QStringList{"1-shape-as-lamp.png", "2-cool-cuvette.png", "3-about.png",
+                                "4-string-list-editor.png"}));
 
   const QImage Lamp(Dir.filePath("1-shape-as-lamp.png"));
   ASSERT_FALSE(Lamp.isNull());
@@ -132,7 +134,8 @@ TEST_F(AboutPage, ScreenshotsShowEveryPageWithTheLamp) {
 
 TEST_F(AboutPage, ScreenshotsIntoAnUnwritableFolderFailWithAReason) {
   QString Error;
-  EXPECT_TRUE(WriteScreenshots(*Form, QStringLiteral("/proc/no-such-folder/shots"), Error).isEmpty());
+  EXPECT_TRUE(
+      WriteScreenshots(*Form, QStringLiteral("/proc/no-such-folder/shots"), Error).isEmpty());
   EXPECT_TRUE(Error.contains(QStringLiteral("/proc/no-such-folder"))) << Error.toStdString();
 }
 

@@ -94,7 +94,8 @@ TEST(JpegDecoder, RefusesBadDataWithAReason) {
     const TJpegResult Result = DecodeJpeg(R.Data);
     EXPECT_FALSE(Result.Ok());
     EXPECT_TRUE(Result.Image.isNull());
-    EXPECT_TRUE(Result.Error.startsWith(QStringLiteral("JPEG picture: "))) << Result.Error.toStdString();
+    EXPECT_TRUE(Result.Error.startsWith(QStringLiteral("JPEG picture: ")))
+        << Result.Error.toStdString();
     EXPECT_GT(Result.Error.size(), 16) << "the reason is missing";
     EXPECT_TRUE(Result.Error.contains(QString::fromLatin1(R.Reason))) << Result.Error.toStdString();
   }
@@ -108,7 +109,8 @@ TEST(JpegDecoder, SurvivesDamagedBytes) {
   auto Next = [&Seed] { return Seed = Seed * 1664525u + 1013904223u; };
   for (int Round = 0; Round < 200; ++Round) {
     QByteArray Bad = Good;
-    for (int K = 0; K < 4; ++K) Bad[qsizetype(Next() % std::uint32_t(Bad.size()))] = char(Next() >> 24);
+    for (int K = 0; K < 4; ++K)
+      Bad[qsizetype(Next() % std::uint32_t(Bad.size()))] = char(Next() >> 24);
     const TJpegResult R = DecodeJpeg(Bad);
     if (R.Ok()) {
       EXPECT_FALSE(R.Image.isNull());

@@ -107,7 +107,8 @@ TEST_F(LampPage, TheRealTimerSwitchesTheLamp) {
   Form->BlinkBtn->click();
   QElapsedTimer Clock;
   Clock.start();
-  while (LampState == 1 && Clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (LampState == 1 && Clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_EQ(LampState, 0) << "no tick within 5 s";
   EXPECT_EQ(Inside(), clWhite);
 }
@@ -156,7 +157,8 @@ TEST_F(LampPage, SurfacesKeepTheirStoredSizeAndSettings) {
     TZiVAD& S = *R.Surface;
     EXPECT_EQ(S.Width(), R.Bounds.Width());
     EXPECT_EQ(S.Height(), R.Bounds.Height());
-    EXPECT_EQ(R.Host->geometry(), QRect(R.Bounds.Left, R.Bounds.Top, R.Bounds.Width(), R.Bounds.Height()));
+    EXPECT_EQ(R.Host->geometry(),
+              QRect(R.Bounds.Left, R.Bounds.Top, R.Bounds.Width(), R.Bounds.Height()));
     EXPECT_EQ(S.PageStyle(), TPageStyle::CustomerPage);
     EXPECT_EQ(S.PageWidth(), R.PageWidth);
     EXPECT_EQ(S.PageHeight(), R.PageHeight);

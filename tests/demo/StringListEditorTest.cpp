@@ -83,7 +83,10 @@ TEST(StringListEditor, GetStringsIsTheMemosLines) {
   D.redStrings->setPlainText(QString::fromUtf8("first\nGr\u00fc\u00dfe\n"));
   ASSERT_EQ(L.Count(), 2);
   EXPECT_EQ(L[0], "first");
-  EXPECT_EQ(L[1], "Gr\xC3\xBC\xC3\x9F" "e") << "UTF-8 like every platform string";
+  EXPECT_EQ(L[1],
+            "Gr\xC3\xBC\xC3\x9F"
+            "e")
+      << "UTF-8 like every platform string";
 
   L.Add("third");
   L.Put(0, "one");
@@ -91,7 +94,10 @@ TEST(StringListEditor, GetStringsIsTheMemosLines) {
   EXPECT_EQ(D.redStrings->toPlainText(), QString::fromUtf8("one\n\nGr\u00fc\u00dfe\nthird"));
   L.Delete(3);
   L.Add("");  // an empty last line survives the round trip through the memo
-  EXPECT_EQ(L.ToVector(), (std::vector<std::string>{"one", "", "Gr\xC3\xBC\xC3\x9F" "e", ""}));
+  EXPECT_EQ(L.ToVector(), (std::vector<std::string>{"one", "",
+                                                    "Gr\xC3\xBC\xC3\x9F"
+                                                    "e",
+                                                    ""}));
   EXPECT_THROW((void)L.Get(4), platform::EListError);
   EXPECT_THROW(L.Delete(-1), platform::EListError);
 
@@ -126,14 +132,53 @@ TEST(StringListEditor, OkReplacesTheLinesEverythingElseKeepsThem) {
     bool Confirmed;
     std::vector<std::string> Lines;
   };
-  const auto Type = [](TfrmStrings& D, const char* Text) { D.redStrings->setPlainText(QString::fromLatin1(Text)); };
+  const auto Type = [](TfrmStrings& D, const char* Text) {
+    D.redStrings->setPlainText(QString::fromLatin1(Text));
+  };
   const Row Rows[] = {
-      {"OK", [&](TfrmStrings& D) { Type(D, "x\ny"); D.btnOK->click(); }, true, {"x", "y"}},
-      {"Cancel", [&](TfrmStrings& D) { Type(D, "x"); D.btnCancel->click(); }, false, {"kept"}},
-      {"Escape", [&](TfrmStrings& D) { Type(D, "x"); Key(D.redStrings, Qt::Key_Escape); }, false, {"kept"}},
-      {"window closed", [&](TfrmStrings& D) { Type(D, "x"); D.close(); }, false, {"kept"}},
-      {"Clear then OK", [&](TfrmStrings& D) { Type(D, "x"); D.btnClear->click(); D.btnOK->click(); }, true, {}},
-      {"Enter on a button", [&](TfrmStrings& D) { Type(D, "z"); Key(D.btnCancel, Qt::Key_Return); }, true, {"z"}},
+      {"OK",
+       [&](TfrmStrings& D) {
+         Type(D, "x\ny");
+         D.btnOK->click();
+       },
+       true,
+       {"x", "y"}},
+      {"Cancel",
+       [&](TfrmStrings& D) {
+         Type(D, "x");
+         D.btnCancel->click();
+       },
+       false,
+       {"kept"}},
+      {"Escape",
+       [&](TfrmStrings& D) {
+         Type(D, "x");
+         Key(D.redStrings, Qt::Key_Escape);
+       },
+       false,
+       {"kept"}},
+      {"window closed",
+       [&](TfrmStrings& D) {
+         Type(D, "x");
+         D.close();
+       },
+       false,
+       {"kept"}},
+      {"Clear then OK",
+       [&](TfrmStrings& D) {
+         Type(D, "x");
+         D.btnClear->click();
+         D.btnOK->click();
+       },
+       true,
+       {}},
+      {"Enter on a button",
+       [&](TfrmStrings& D) {
+         Type(D, "z");
+         Key(D.btnCancel, Qt::Key_Return);
+       },
+       true,
+       {"z"}},
       {"Enter in the memo, then OK",
        [&](TfrmStrings& D) {
          D.redStrings->setPlainText("a");
@@ -143,7 +188,8 @@ TEST(StringListEditor, OkReplacesTheLinesEverythingElseKeepsThem) {
          D.redStrings->insertPlainText("b");
          D.btnOK->click();
        },
-       true, {"a", "b"}},
+       true,
+       {"a", "b"}},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Label);
@@ -164,7 +210,8 @@ TEST(StringListEditor, StartsEmptyAndIsTheSurfacesTextEditor) {
   const bool Confirmed = RunModal([&] { return Form.ZiVAD1->StringsEditor(Lines); },
                                   [](TfrmStrings& D) {
                                     EXPECT_TRUE(D.redStrings->toPlainText().isEmpty());
-                                    EXPECT_EQ(D.parentWidget(), nullptr) << "created without an owner";
+                                    EXPECT_EQ(D.parentWidget(), nullptr)
+                                        << "created without an owner";
                                     D.redStrings->setPlainText("from the dialog");
                                     D.btnOK->click();
                                   },

@@ -33,8 +33,10 @@ std::vector<OriginCase> Cases() {
          C.Pen().SetWidth(3);
          C.LineTo(8 + DX, 25 + DY);
        }},
-      {"Polyline", [](TCanvas& C, int DX,
-                      int DY) { C.Polyline({P(2, 2, DX, DY), P(20, 6, DX, DY), P(11, 22, DX, DY), P(35, 27, DX, DY)}); }},
+      {"Polyline",
+       [](TCanvas& C, int DX, int DY) {
+         C.Polyline({P(2, 2, DX, DY), P(20, 6, DX, DY), P(11, 22, DX, DY), P(35, 27, DX, DY)});
+       }},
       {"Polygon",
        [](TCanvas& C, int DX, int DY) {
          C.SetPolyFillMode(TPolyFillMode::WINDING);
@@ -56,7 +58,8 @@ std::vector<OriginCase> Cases() {
          C.Brush().SetColor(clBlue);
          C.FrameRect(Rect(15 + DX, 9 + DY, 33 + DX, 26 + DY));
        }},
-      {"SetPixel", [](TCanvas& C, int DX, int DY) {
+      {"SetPixel",
+       [](TCanvas& C, int DX, int DY) {
          for (int i = 0; i < 20; ++i) C.SetPixel(i * 2 + DX, i + DY, RGB(i * 10, 0, 255 - i * 10));
        }},
       {"Draw, StretchDraw and CopyRect",
@@ -71,7 +74,8 @@ std::vector<OriginCase> Cases() {
          FillNoise(Src, 12);
          C.CopyRect(Rect(20 + DX, 18 + DY, 36 + DX, 29 + DY), Src.Canvas(), Rect(1, 2, 9, 8));
        }},
-      {"TextOut", [](TCanvas& C, int DX, int DY) {
+      {"TextOut",
+       [](TCanvas& C, int DX, int DY) {
          C.Font().SetHeight(-12);
          C.Font().SetColor(clBlack);
          C.TextOut(3 + DX, 4 + DY, "Wg1");
@@ -195,7 +199,8 @@ TEST(CanvasOriginLimits, FarCoordinatesStayFarInsteadOfWrappingAround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Origins, CanvasOrigin,
-                         ::testing::Values(TPoint{7, 5}, TPoint{-6, 3}, TPoint{1, -9}, TPoint{128, 64}));
+                         ::testing::Values(TPoint{7, 5}, TPoint{-6, 3}, TPoint{1, -9},
+                                           TPoint{128, 64}));
 
 }  // namespace
 }  // namespace platform

@@ -32,7 +32,8 @@ TEST_F(CanvasTest, RectangleOutlinesColumnsX1ToX2Minus1AndFillsInside) {
       const bool InBox = X >= 5 && X <= 14 && Y >= 4 && Y <= 11;
       const bool Edge = InBox && (X == 5 || X == 14 || Y == 4 || Y == 11);
       const TColor Want = Edge ? clBlack : InBox ? clRed : clWhite;
-      ASSERT_EQ(C().Pixel(X, Y), Want) << "at " << X << "," << Y << "\n" << Ascii(C(), Rect(0, 0, 20, 14), clBlack);
+      ASSERT_EQ(C().Pixel(X, Y), Want) << "at " << X << "," << Y << "\n"
+                                       << Ascii(C(), Rect(0, 0, 20, 14), clBlack);
     }
   }
 }
@@ -69,9 +70,15 @@ struct LineRow {
 
 TEST_F(CanvasTest, LineToDrawsTheStartAndLeavesOutTheEndInEveryDirection) {
   const LineRow Rows[] = {
-      {"right", {3, 5}, {20, 5}},   {"left", {20, 7}, {3, 7}},       {"down", {4, 2}, {4, 25}},
-      {"up", {6, 25}, {6, 2}},      {"down-right", {2, 2}, {12, 12}}, {"up-left", {30, 20}, {20, 10}},
-      {"shallow", {1, 1}, {30, 9}}, {"steep up", {35, 28}, {30, 3}},  {"shallow left-up", {38, 20}, {10, 14}},
+      {"right", {3, 5}, {20, 5}},
+      {"left", {20, 7}, {3, 7}},
+      {"down", {4, 2}, {4, 25}},
+      {"up", {6, 25}, {6, 2}},
+      {"down-right", {2, 2}, {12, 12}},
+      {"up-left", {30, 20}, {20, 10}},
+      {"shallow", {1, 1}, {30, 9}},
+      {"steep up", {35, 28}, {30, 3}},
+      {"shallow left-up", {38, 20}, {10, 14}},
   };
   for (const LineRow& R : Rows) {
     SCOPED_TRACE(R.Label);
@@ -112,9 +119,11 @@ TEST_F(CanvasTest, PolylineLeavesOutItsLastPointAndTouchesEachVertexOnce) {
 
 TEST_F(CanvasTest, EllipseStaysInItsBoxTouchesEverySideAndIsSymmetric) {
   C().Brush().SetStyle(TBrushStyle::bsClear);
-  const TRect Boxes[] = {Rect(2, 2, 22, 14), Rect(5, 5, 10, 25), Rect(1, 1, 39, 29), Rect(10, 10, 13, 13)};
+  const TRect Boxes[] = {Rect(2, 2, 22, 14), Rect(5, 5, 10, 25), Rect(1, 1, 39, 29),
+                         Rect(10, 10, 13, 13)};
   for (const TRect& Bx : Boxes) {
-    SCOPED_TRACE(::testing::Message() << Bx.Left << "," << Bx.Top << "," << Bx.Right << "," << Bx.Bottom);
+    SCOPED_TRACE(::testing::Message()
+                 << Bx.Left << "," << Bx.Top << "," << Bx.Right << "," << Bx.Bottom);
     C().Brush().SetColor(clWhite);
     C().FillRect(Rect(0, 0, 40, 30));
     C().Brush().SetStyle(TBrushStyle::bsClear);
@@ -150,11 +159,26 @@ TEST(CanvasXor, EachFigureTouchesEachPixelOnce) {
       {"big ellipse", [](TCanvas& C) { C.Ellipse(2, 2, 37, 27); }},
       {"flat ellipse", [](TCanvas& C) { C.Ellipse(3, 10, 38, 14); }},
       {"small ellipse", [](TCanvas& C) { C.Ellipse(10, 8, 16, 11); }},
-      {"self-crossing polygon", [](TCanvas& C) { C.Polygon({{5, 5}, {30, 25}, {30, 5}, {5, 25}}); }},
+      {"self-crossing polygon",
+       [](TCanvas& C) {
+         C.Polygon({{5, 5}, {30, 25}, {30, 5}, {5, 25}});
+       }},
       {"rectangle", [](TCanvas& C) { C.Rectangle(3, 3, 9, 9); }},
-      {"closed polyline", [](TCanvas& C) { C.Polyline({{2, 2}, {30, 4}, {12, 25}, {2, 2}}); }},
-      {"wide line", [](TCanvas& C) { C.Pen().SetWidth(4); C.MoveTo(3, 3); C.LineTo(33, 20); }},
-      {"wide ellipse", [](TCanvas& C) { C.Pen().SetWidth(3); C.Ellipse(4, 4, 34, 26); }},
+      {"closed polyline",
+       [](TCanvas& C) {
+         C.Polyline({{2, 2}, {30, 4}, {12, 25}, {2, 2}});
+       }},
+      {"wide line",
+       [](TCanvas& C) {
+         C.Pen().SetWidth(4);
+         C.MoveTo(3, 3);
+         C.LineTo(33, 20);
+       }},
+      {"wide ellipse",
+       [](TCanvas& C) {
+         C.Pen().SetWidth(3);
+         C.Ellipse(4, 4, 34, 26);
+       }},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Label);
@@ -167,7 +191,8 @@ TEST(CanvasXor, EachFigureTouchesEachPixelOnce) {
     Xor.Canvas().Pen().SetMode(TPenMode::pmXor);
     R.Draw(Copy.Canvas());
     R.Draw(Xor.Canvas());
-    EXPECT_EQ(Ascii(Xor.Canvas(), Rect(0, 0, 40, 30), clBlack), Ascii(Copy.Canvas(), Rect(0, 0, 40, 30), clBlack));
+    EXPECT_EQ(Ascii(Xor.Canvas(), Rect(0, 0, 40, 30), clBlack),
+              Ascii(Copy.Canvas(), Rect(0, 0, 40, 30), clBlack));
     EXPECT_GT(CountInk(Copy.Canvas(), Rect(0, 0, 40, 30), clBlack), 0);
   }
 }
@@ -218,9 +243,12 @@ TEST_P(PenModeRestore, DrawingTwiceRestoresEveryPixel) {
   EXPECT_EQ(Pixels(Bm), Before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PenModeRestore, ::testing::Values(TPenMode::pmXor, TPenMode::pmNotXor, TPenMode::pmNot),
+INSTANTIATE_TEST_SUITE_P(Modes, PenModeRestore,
+                         ::testing::Values(TPenMode::pmXor, TPenMode::pmNotXor, TPenMode::pmNot),
                          [](const auto& I) {
-                           return I.param == TPenMode::pmXor ? "Xor" : I.param == TPenMode::pmNotXor ? "NotXor" : "Not";
+                           return I.param == TPenMode::pmXor      ? "Xor"
+                                  : I.param == TPenMode::pmNotXor ? "NotXor"
+                                                                  : "Not";
                          });
 
 TEST(PenModes, EveryModeIsItsBitwiseOperationOnTheTwentyFourBitColour) {
@@ -260,7 +288,9 @@ TEST(PenModes, EveryModeIsItsBitwiseOperationOnTheTwentyFourBitColour) {
     Cv.Rectangle(0, 0, 12, 10);  // outline and fill: every pixel once
     const std::vector<TColor> After = Pixels(Bm);
     for (std::size_t i = 0; i < After.size(); ++i) {
-      ASSERT_EQ(std::uint32_t(After[i]), R.F(std::uint32_t(Pen), std::uint32_t(Before[i])) & 0xFFFFFF) << "pixel " << i;
+      ASSERT_EQ(std::uint32_t(After[i]),
+                R.F(std::uint32_t(Pen), std::uint32_t(Before[i])) & 0xFFFFFF)
+          << "pixel " << i;
     }
   }
 }
@@ -329,7 +359,8 @@ TEST_F(CanvasTest, BrushBitmapTilesFromTheCanvasOriginAndFrameRectFrames) {
   C().Brush().SetBitmap(nullptr);
   C().Brush().SetColor(clGreen);
   C().FrameRect(Rect(20, 20, 25, 23));
-  EXPECT_EQ(Ascii(C(), Rect(19, 19, 26, 24), clGreen), ".......\n.#####.\n.#...#.\n.#####.\n.......\n");
+  EXPECT_EQ(Ascii(C(), Rect(19, 19, 26, 24), clGreen),
+            ".......\n.#####.\n.#...#.\n.#####.\n.......\n");
 }
 
 TEST_F(CanvasTest, ClipRegionLimitsEveryDrawingCall) {
@@ -382,7 +413,8 @@ TEST_F(CanvasTest, DrawSkipsTheTransparentColourAndStretchDrawPicksNearestPixels
   Checker.Canvas().SetPixel(0, 1, clWhite);
   Checker.Canvas().SetPixel(1, 1, clBlack);
   C().StretchDraw(Rect(0, 0, 6, 6), Checker);
-  EXPECT_EQ(Ascii(C(), Rect(0, 0, 6, 6), clBlack), "###...\n###...\n###...\n...###\n...###\n...###\n");
+  EXPECT_EQ(Ascii(C(), Rect(0, 0, 6, 6), clBlack),
+            "###...\n###...\n###...\n...###\n...###\n...###\n");
   EXPECT_EQ(CountInk(C(), Rect(0, 0, 6, 6), clWhite), 18);  // no blended colours
 }
 

@@ -12,11 +12,11 @@ TEST(ComponentName, InvalidNamesRaiseAndKeepTheOldName) {
     bool Valid;
   };
   const Row Rows[] = {
-      {"", true},          // an unnamed component
+      {"", true},  // an unnamed component
       {"Shape1", true},
       {"_hidden", true},
       {"a_b_9", true},
-      {"1abc", false},     // digit first
+      {"1abc", false},  // digit first
       {"with space", false},
       {"dash-ed", false},
       {"dot.ted", false},
@@ -64,7 +64,7 @@ TEST(ComponentName, FreeNotificationReachesDependantsWhicheverDiesFirst) {
     Source->FreeNotification(&Dependant);
   }
   EXPECT_EQ(Source->Removed.size(), 1u);  // it heard of the dependant's end
-  Source.reset();                          // and does not touch the dead dependant (ASan)
+  Source.reset();                         // and does not touch the dead dependant (ASan)
 }
 
 TEST(StringList, TextSplitsOnEveryLineBreakAndIndexesAreChecked) {

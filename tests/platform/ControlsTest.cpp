@@ -67,7 +67,8 @@ TEST(GraphicControl, MouseEventsClicksAndDoubleClicks) {
   S.SetBounds(0, 0, 30, 20);
   std::vector<std::string> Log;
   S.OnMouseDown = [&](TObject*, TMouseButton, TShiftState Sh, int X, int Y) {
-    Log.push_back("down " + std::to_string(X) + "," + std::to_string(Y) + (Sh.Contains(TShiftStateItem::ssDouble) ? " double" : ""));
+    Log.push_back("down " + std::to_string(X) + "," + std::to_string(Y) +
+                  (Sh.Contains(TShiftStateItem::ssDouble) ? " double" : ""));
   };
   S.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { Log.push_back("up"); };
   S.OnClick = [&](TObject*) { Log.push_back("click"); };
@@ -76,7 +77,8 @@ TEST(GraphicControl, MouseEventsClicksAndDoubleClicks) {
   S.MouseUp(TMouseButton::mbLeft, {}, 3, 4);
   S.MouseDown(TMouseButton::mbLeft, {TShiftStateItem::ssLeft, TShiftStateItem::ssDouble}, 3, 4);
   S.MouseUp(TMouseButton::mbLeft, {}, 40, 4);  // released outside: no click
-  EXPECT_EQ(Log, (std::vector<std::string>{"down 3,4", "click", "up", "dblclick", "down 3,4 double", "up"}));
+  EXPECT_EQ(Log, (std::vector<std::string>{"down 3,4", "click", "up", "dblclick", "down 3,4 double",
+                                           "up"}));
   // Without a host the cursor position is the last mouse position, on the screen.
   S.SetLeft(100);
   EXPECT_EQ(S.CursorPos(), Point(140, 4));
@@ -95,10 +97,17 @@ TEST(QtHost, ForwardsMouseWithButtonsShiftAndDoubleClicks) {
     int X, Y;
   };
   std::vector<Seen> Log;
-  S.OnMouseDown = [&](TObject*, TMouseButton B, TShiftState Sh, int X, int Y) { Log.push_back({"down", B, Sh, X, Y}); };
-  S.OnMouseMove = [&](TObject*, TShiftState Sh, int X, int Y) { Log.push_back({"move", TMouseButton::mbLeft, Sh, X, Y}); };
-  S.OnMouseUp = [&](TObject*, TMouseButton B, TShiftState Sh, int X, int Y) { Log.push_back({"up", B, Sh, X, Y}); };
-  auto Send = [&](QEvent::Type T, QPointF P, Qt::MouseButton B, Qt::MouseButtons Bs, Qt::KeyboardModifiers M) {
+  S.OnMouseDown = [&](TObject*, TMouseButton B, TShiftState Sh, int X, int Y) {
+    Log.push_back({"down", B, Sh, X, Y});
+  };
+  S.OnMouseMove = [&](TObject*, TShiftState Sh, int X, int Y) {
+    Log.push_back({"move", TMouseButton::mbLeft, Sh, X, Y});
+  };
+  S.OnMouseUp = [&](TObject*, TMouseButton B, TShiftState Sh, int X, int Y) {
+    Log.push_back({"up", B, Sh, X, Y});
+  };
+  auto Send = [&](QEvent::Type T, QPointF P, Qt::MouseButton B, Qt::MouseButtons Bs,
+                  Qt::KeyboardModifiers M) {
     QMouseEvent E(T, P, Host.mapToGlobal(P), B, Bs, M);
     QApplication::sendEvent(&Host, &E);
   };
@@ -116,7 +125,8 @@ TEST(QtHost, ForwardsMouseWithButtonsShiftAndDoubleClicks) {
   EXPECT_EQ(Log[2].What, "up");
   EXPECT_TRUE(Log[2].Shift.Empty());
   EXPECT_EQ(Log[3].What, "down");
-  EXPECT_EQ(Log[3].Shift, (TShiftState{TShiftStateItem::ssAlt, TShiftStateItem::ssLeft, TShiftStateItem::ssDouble}));
+  EXPECT_EQ(Log[3].Shift, (TShiftState{TShiftStateItem::ssAlt, TShiftStateItem::ssLeft,
+                                       TShiftStateItem::ssDouble}));
 }
 
 TEST(QtHost, ResizesCursorHintAndShowsTheFrontImage) {

@@ -16,8 +16,10 @@ using testing::CountInk;
 
 QPointF Cubic(const std::vector<TPoint>& P, double T) {
   const double U = 1 - T;
-  const double X = U * U * U * P[0].X + 3 * U * U * T * P[1].X + 3 * U * T * T * P[2].X + T * T * T * P[3].X;
-  const double Y = U * U * U * P[0].Y + 3 * U * U * T * P[1].Y + 3 * U * T * T * P[2].Y + T * T * T * P[3].Y;
+  const double X =
+      U * U * U * P[0].X + 3 * U * U * T * P[1].X + 3 * U * T * T * P[2].X + T * T * T * P[3].X;
+  const double Y =
+      U * U * U * P[0].Y + 3 * U * U * T * P[1].Y + 3 * U * T * T * P[2].Y + T * T * T * P[3].Y;
   return {X, Y};
 }
 
@@ -58,7 +60,8 @@ TEST(Paths, FlattenedBezierVerticesLieOnTheCurve) {
       EXPECT_LE(DistanceToCurve(Ctl, QPointF(Flat[i].P.X, Flat[i].P.Y)), 0.71) << "vertex " << i;
       if (i > 0) {
         // The chords follow the curve too.
-        const QPointF Mid((Flat[i - 1].P.X + Flat[i].P.X) / 2.0, (Flat[i - 1].P.Y + Flat[i].P.Y) / 2.0);
+        const QPointF Mid((Flat[i - 1].P.X + Flat[i].P.X) / 2.0,
+                          (Flat[i - 1].P.Y + Flat[i].P.Y) / 2.0);
         EXPECT_LE(DistanceToCurve(Ctl, Mid), 1.0) << "chord " << i;
       }
     }
@@ -80,8 +83,8 @@ TEST(Paths, RecordsFiguresWithTheirTypesAndDrawsNothingWhileRecording) {
   EXPECT_EQ(CountInk(C, Rect(0, 0, 50, 50), clBlack), 0);
   const auto P = C.GetPath();
   using T = TPathPointType;
-  const std::vector<T> Types = {T::MoveTo, T::LineTo, T::LineTo, T::CloseFigure, T::MoveTo, T::LineTo,
-                                T::LineTo, T::CloseFigure, T::MoveTo, T::LineTo};
+  const std::vector<T> Types = {T::MoveTo, T::LineTo, T::LineTo,      T::CloseFigure, T::MoveTo,
+                                T::LineTo, T::LineTo, T::CloseFigure, T::MoveTo,      T::LineTo};
   ASSERT_EQ(P.size(), Types.size());
   for (std::size_t i = 0; i < P.size(); ++i) EXPECT_EQ(P[i].Type, Types[i]) << i;
   EXPECT_EQ(P[3].P, Point(5, 5));  // a close goes back to the figure's start

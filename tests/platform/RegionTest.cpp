@@ -60,7 +60,8 @@ std::vector<PolyRow> Polygons() {
       {"concave comb", {{5, 60}, {5, 5}, {20, 40}, {35, 5}, {50, 40}, {65, 5}, {75, 60}}},
       {"thin sliver", {{2, 2}, {77, 3}, {2, 4}}},
       {"collinear", {{5, 5}, {30, 30}, {60, 60}}},
-      {"doubled square", {{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10}, {50, 10}, {50, 50}, {10, 50}}},
+      {"doubled square",
+       {{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10}, {50, 10}, {50, 50}, {10, 50}}},
   };
   std::mt19937 Rng(2024);
   std::uniform_int_distribution<int> X(-5, 84), Y(-5, 69);
@@ -125,7 +126,8 @@ TEST(Regions, SetOperationsOffsetAndEllipse) {
   P.Offset(100, 50);
   EXPECT_EQ(P.Contains({120, 58}), Before);
   EXPECT_FALSE(P.Contains({20, 8}));
-  EXPECT_EQ(P.BoundingRect().Left, TRegion::Polygon(Star(20, 20, 15), TPolyFillMode::ALTERNATE).BoundingRect().Left + 100);
+  EXPECT_EQ(P.BoundingRect().Left,
+            TRegion::Polygon(Star(20, 20, 15), TPolyFillMode::ALTERNATE).BoundingRect().Left + 100);
   // An elliptic region is the pixels the canvas's ellipse paints.
   TBitmap Bm;
   Bm.SetSize(40, 30);
@@ -133,13 +135,15 @@ TEST(Regions, SetOperationsOffsetAndEllipse) {
   Bm.Canvas().Ellipse(3, 4, 35, 27);
   const TRegion E = TRegion::Ellipse(Rect(3, 4, 35, 27));
   for (int Y = 0; Y < 30; ++Y) {
-    for (int X = 0; X < 40; ++X) ASSERT_EQ(E.Contains({X, Y}), Bm.Canvas().Pixel(X, Y) == clBlack) << X << "," << Y;
+    for (int X = 0; X < 40; ++X)
+      ASSERT_EQ(E.Contains({X, Y}), Bm.Canvas().Pixel(X, Y) == clBlack) << X << "," << Y;
   }
 }
 
 TEST(Regions, HostileCoordinatesStayBounded) {
-  const TRegion R = TRegion::Polygon({{-2000000000, -2000000000}, {2000000000, -2000000000}, {0, 2000000000}},
-                                     TPolyFillMode::WINDING);
+  const TRegion R =
+      TRegion::Polygon({{-2000000000, -2000000000}, {2000000000, -2000000000}, {0, 2000000000}},
+                       TPolyFillMode::WINDING);
   EXPECT_TRUE(R.Contains({0, 0}));
   EXPECT_FALSE(R.IsEmpty());  // rasterised within the device coordinate space only
   TBitmap Bm;
@@ -171,7 +175,9 @@ TEST(Regions, PolygonClipLimitsDrawingToItsPixels) {
   C.FillRect(Rect(0, 0, 60, 60));
   for (int Y = 0; Y < 60; ++Y) {
     for (int X = 0; X < 60; ++X) {
-      ASSERT_EQ(C.Pixel(X, Y) == clBlue, R.Contains({X, Y})) << X << "," << Y << "\n" << Ascii(C, Rect(0, 0, 60, 60), clBlue);
+      ASSERT_EQ(C.Pixel(X, Y) == clBlue, R.Contains({X, Y}))
+          << X << "," << Y << "\n"
+          << Ascii(C, Rect(0, 0, 60, 60), clBlue);
     }
   }
 }

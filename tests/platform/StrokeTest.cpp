@@ -35,7 +35,8 @@ std::vector<TPoint> EllipsePoints(double CX, double CY, double RX, double RY, do
   const double T = TurnDeg * M_PI / 180;
   for (int k = 0; k <= 72; ++k) {
     const double A = k * 5 * M_PI / 180, X = RX * std::cos(A), Y = RY * std::sin(A);
-    P.push_back({Round(CX + X * std::cos(T) - Y * std::sin(T)), Round(CY + X * std::sin(T) + Y * std::cos(T))});
+    P.push_back({Round(CX + X * std::cos(T) - Y * std::sin(T)),
+                 Round(CY + X * std::sin(T) + Y * std::cos(T))});
   }
   return P;
 }
@@ -57,10 +58,12 @@ std::vector<FigureRow> Figures() {
 }
 
 // The stroke outline of Qt's stroker.
-QList<QPolygonF> Outline(const FigureRow& F, int Width, Qt::PenCapStyle Cap, Qt::PenJoinStyle Join) {
+QList<QPolygonF> Outline(const FigureRow& F, int Width, Qt::PenCapStyle Cap,
+                         Qt::PenJoinStyle Join) {
   QPainterPath Path;
   Path.moveTo(F.Points[0].X + 0.5, F.Points[0].Y + 0.5);
-  for (std::size_t i = 1; i < F.Points.size(); ++i) Path.lineTo(F.Points[i].X + 0.5, F.Points[i].Y + 0.5);
+  for (std::size_t i = 1; i < F.Points.size(); ++i)
+    Path.lineTo(F.Points[i].X + 0.5, F.Points[i].Y + 0.5);
   if (F.Closed) Path.closeSubpath();
   QPainterPathStroker Stroker;
   Stroker.setWidth(Width);
@@ -199,7 +202,8 @@ TEST(GeometricStroke, MatchesTheStrokedOutlineAndTheLineWalker) {
           if (Ours == Theirs || OnOutline(Polys, X, Y)) continue;
           ++Differ;
           // Otherwise a different pixel may only sit at a corner, within the pen's reach of it.
-          EXPECT_LE(DistanceToCorner(F, X, Y), P.Width) << "pixel " << X << "," << Y << " ours " << Ours;
+          EXPECT_LE(DistanceToCorner(F, X, Y), P.Width)
+              << "pixel " << X << "," << Y << " ours " << Ours;
         }
       }
       EXPECT_GT(Ink, 0);
@@ -251,7 +255,8 @@ TEST(GeometricStroke, XorTouchesEachPixelOnceAndTheClipCutsEarly) {
 
 TEST(GeometricStroke, OnePixelDashesFollowTheStrokedPattern) {
   // Along a horizontal line the outline's dashes, square caps included, cover whole pixels.
-  for (const TPenStyle Style : {TPenStyle::psDash, TPenStyle::psDot, TPenStyle::psDashDot, TPenStyle::psDashDotDot}) {
+  for (const TPenStyle Style :
+       {TPenStyle::psDash, TPenStyle::psDot, TPenStyle::psDashDot, TPenStyle::psDashDotDot}) {
     SCOPED_TRACE(int(Style));
     TBitmap Bm;
     Bm.SetSize(W, 3);

@@ -18,7 +18,8 @@ TEST(Fonts, ArialResolvesAndSizeAndHeightAreOneValue) {
   EXPECT_EQ(F.Size(), 8);
   EXPECT_EQ(F.Height(), -11);
   const QFontInfo Info(F.QtFont());
-  EXPECT_TRUE(Info.family().contains("Liberation Sans") || Info.family().contains("Arial")) << Info.family().toStdString();
+  EXPECT_TRUE(Info.family().contains("Liberation Sans") || Info.family().contains("Arial"))
+      << Info.family().toStdString();
   F.SetSize(12);
   EXPECT_EQ(F.Height(), -16);
   F.SetHeight(-20);
@@ -81,17 +82,25 @@ TEST(Text, TurnedTextLandsWhereItsEscapementSays) {
     bool (*Fits)(const Ink& I, int W, int H);
   };
   const Row Rows[] = {
-      {0, [](const Ink& I, int W, int H) {  // right and below
-         return I.MinX >= 99 && I.MaxX <= 100 + W && I.MinY >= 100 && I.MaxY <= 100 + H && I.MaxX > 100 + W / 2;
+      {0,
+       [](const Ink& I, int W, int H) {  // right and below
+         return I.MinX >= 99 && I.MaxX <= 100 + W && I.MinY >= 100 && I.MaxY <= 100 + H &&
+                I.MaxX > 100 + W / 2;
        }},
-      {900, [](const Ink& I, int W, int H) {  // above and to the right: the text reads upwards
-         return I.MinY >= 99 - W && I.MaxY <= 101 && I.MinX >= 100 && I.MaxX <= 100 + H && I.MinY < 100 - W / 2;
+      {900,
+       [](const Ink& I, int W, int H) {  // above and to the right: the text reads upwards
+         return I.MinY >= 99 - W && I.MaxY <= 101 && I.MinX >= 100 && I.MaxX <= 100 + H &&
+                I.MinY < 100 - W / 2;
        }},
-      {1800, [](const Ink& I, int W, int H) {  // left and above, upside down
-         return I.MaxX <= 101 && I.MinX >= 99 - W && I.MaxY <= 100 && I.MinY >= 100 - H && I.MinX < 100 - W / 2;
+      {1800,
+       [](const Ink& I, int W, int H) {  // left and above, upside down
+         return I.MaxX <= 101 && I.MinX >= 99 - W && I.MaxY <= 100 && I.MinY >= 100 - H &&
+                I.MinX < 100 - W / 2;
        }},
-      {2700, [](const Ink& I, int W, int H) {  // below and to the left: reads downwards
-         return I.MinY >= 99 && I.MaxY <= 100 + W && I.MaxX <= 100 && I.MinX >= 100 - H && I.MaxY > 100 + W / 2;
+      {2700,
+       [](const Ink& I, int W, int H) {  // below and to the left: reads downwards
+         return I.MinY >= 99 && I.MaxY <= 100 + W && I.MaxX <= 100 && I.MinX >= 100 - H &&
+                I.MaxY > 100 + W / 2;
        }},
   };
   for (const Row& R : Rows) {
@@ -109,8 +118,8 @@ TEST(Text, TurnedTextLandsWhereItsEscapementSays) {
     C.TextOut(100, 100, "HHHH");
     const Ink I = InkOf(C);
     ASSERT_GT(I.Count, 50);
-    EXPECT_TRUE(R.Fits(I, E.X, E.Y)) << "ink " << I.MinX << ".." << I.MaxX << " x " << I.MinY << ".." << I.MaxY
-                                     << ", extent " << E.X << " x " << E.Y;
+    EXPECT_TRUE(R.Fits(I, E.X, E.Y)) << "ink " << I.MinX << ".." << I.MaxX << " x " << I.MinY
+                                     << ".." << I.MaxY << ", extent " << E.X << " x " << E.Y;
   }
 }
 

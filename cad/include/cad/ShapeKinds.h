@@ -16,7 +16,9 @@ class TMyLine : public TMyShape {
   explicit TMyLine(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyLine"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyShape::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyShape::IsKind(K);
+  }
   [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
 
   // Half opening angle of an arrowhead, in degrees.
@@ -46,7 +48,9 @@ class TMyPolyLine : public TMyLine {
   explicit TMyPolyLine(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyPolyLine"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyLine::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyLine::IsKind(K);
+  }
 };
 
 class TMyPolygon : public TMyPolyLine {
@@ -54,7 +58,9 @@ class TMyPolygon : public TMyPolyLine {
   explicit TMyPolygon(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyPolygon"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyPolyLine::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyPolyLine::IsKind(K);
+  }
   // The pattern sits on the polygon's own-frame box, turned back with the shape.
   [[nodiscard]] TMyPoint GradientOrigin(const TMyRect& OwnBounds) const override;
 };
@@ -65,7 +71,9 @@ class TMyRuleLine : public TMyLine {
   explicit TMyRuleLine(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyRuleLine"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyLine::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyLine::IsKind(K);
+  }
   [[nodiscard]] TPaintReach PaintReach(Double) const override { return {0, true}; }
 
   // True: show UserInfo; False: show the measured length.
@@ -91,7 +99,9 @@ class TMyLinkLine : public TMyLine {
   explicit TMyLinkLine(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyLinkLine"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyLine::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyLine::IsKind(K);
+  }
   [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
 
   [[nodiscard]] TLinkLineDrawStyle LinkLineDrawStyle() const { return FLinkLineDrawStyle; }
@@ -123,7 +133,9 @@ class TMyText : public TMyRectangle {
   explicit TMyText(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyText"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyRectangle::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyRectangle::IsKind(K);
+  }
   [[nodiscard]] TPaintReach PaintReach(Double) const override { return {0, true}; }
 
   // The text, one entry per line; edited in place by the host.
@@ -162,7 +174,9 @@ class TMyImage : public TMyRectangle {
   explicit TMyImage(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyImage"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyRectangle::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyRectangle::IsKind(K);
+  }
 
   [[nodiscard]] TBitmap& Bitmap() { return *FBitmap; }
   [[nodiscard]] const TBitmap& Bitmap() const { return *FBitmap; }
@@ -199,7 +213,9 @@ class TMyLinkPoint : public TMyRectangle {
   explicit TMyLinkPoint(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyLinkPoint"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyRectangle::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyRectangle::IsKind(K);
+  }
 
   // Side of the marker square in logical pixels.
   [[nodiscard]] Byte Size() const { return FSize; }
@@ -214,7 +230,9 @@ class TMyLineLinkLine : public TMyLinkPoint {
   explicit TMyLineLinkLine(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyLineLinkLine"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyLinkPoint::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyLinkPoint::IsKind(K);
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -226,7 +244,9 @@ class TMyElliArc : public TMyShape {
   explicit TMyElliArc(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyElliArc"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyShape::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyShape::IsKind(K);
+  }
   [[nodiscard]] TPaintReach PaintReach(Double) const override { return {0, true}; }
 
   [[nodiscard]] TArcMode ArcMode() const { return FArcMode; }
@@ -247,7 +267,9 @@ class TMyPolyBezier : public TMyShape {
   explicit TMyPolyBezier(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyPolyBezier"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyShape::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyShape::IsKind(K);
+  }
 };
 
 }  // namespace cad

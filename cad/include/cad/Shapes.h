@@ -15,7 +15,8 @@ extern TColor HotMarkColor;
 // Gradient and bitmap helpers shared by the gradient fill and the image shape.
 void MirrorBitmap(TBitmap& Bitmap, bool Horz, bool Vert);
 // nullptr when the picture would be too large to make.
-[[nodiscard]] std::unique_ptr<TBitmap> StretchRotateBitmap(const TBitmap& Src, int W, int H, Double Angle);
+[[nodiscard]] std::unique_ptr<TBitmap> StretchRotateBitmap(const TBitmap& Src, int W, int H,
+                                                           Double Angle);
 
 // The identity of one shape class. Each class holds one as its static member Kind; a shape answers
 // IsKind for its own class and every class it derives from, so a kind test needs no run-time type
@@ -145,34 +146,34 @@ class TMyShape : public TComponent {
   [[nodiscard]] bool IsLinkLine() const { return FIsLinkLine; }
 
   // ----- the virtual interface, in slot order -----
-  virtual void MoveFromTo(TPoint FromPoint, TPoint ToPoint);                       // 1
-  virtual void MoveBy(Double DX, Double DY);                                       // 2
-  virtual void DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint);      // 3
-  virtual void EndCreate(TPoint DownPoint, TPoint UpPoint);                        // 4
-  virtual void DrawHotPoints(TCanvas& Canvas);                                     // 5
-  virtual void DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2);                // 6
-  virtual void MeasureText(TPoint P1, TPoint P2, String& Text);                    // 7
-  virtual TCursor CursorAt(int X, int Y);                                          // 8
-  virtual bool CreateComplete(TMouseButton Button, TPoint P);                      // 9
-  virtual void RotateAround(TMyPoint C, Double AAngle);                            // 10
-  virtual void DrawRotating(TCanvas& Canvas, TMyPoint C, Extended AAngle);         // 11
-  virtual void MoveHotPoint(TMyPoint FromPoint, TMyPoint ToPoint);                 // 12
+  virtual void MoveFromTo(TPoint FromPoint, TPoint ToPoint);                           // 1
+  virtual void MoveBy(Double DX, Double DY);                                           // 2
+  virtual void DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint);          // 3
+  virtual void EndCreate(TPoint DownPoint, TPoint UpPoint);                            // 4
+  virtual void DrawHotPoints(TCanvas& Canvas);                                         // 5
+  virtual void DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2);                    // 6
+  virtual void MeasureText(TPoint P1, TPoint P2, String& Text);                        // 7
+  virtual TCursor CursorAt(int X, int Y);                                              // 8
+  virtual bool CreateComplete(TMouseButton Button, TPoint P);                          // 9
+  virtual void RotateAround(TMyPoint C, Double AAngle);                                // 10
+  virtual void DrawRotating(TCanvas& Canvas, TMyPoint C, Extended AAngle);             // 11
+  virtual void MoveHotPoint(TMyPoint FromPoint, TMyPoint ToPoint);                     // 12
   virtual void DrawHotPointMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint);  // 13
-  virtual void AddPoint(TPoint P);                                                 // 14
+  virtual void AddPoint(TPoint P);                                                     // 14
   // 15, CreateOnSurface, is each class's constructor.
-  virtual void AssignShape(const TMyShape& Source);                                // 16
-  virtual void AssignUnlinked(const TMyShape& Source);                             // 17
-  virtual void Draw(TCanvas& Canvas);                                              // 18
-  virtual void FlipHorizontal();                                                   // 19
-  virtual void FlipVertical();                                                     // 20
-  [[nodiscard]] virtual TMyPoint GetCentre() const;                                // 21
-  [[nodiscard]] virtual TMyPoint GetZoomedCentre() const;                          // 22
-  virtual void MakeInfo(String& Text);                                             // 23
-  [[nodiscard]] virtual TMyPoint GetPoint(int Index) const;                        // 24
-  virtual int HotPointAt(TPoint P);                                                // 25
-  virtual bool ContainsPoint(TCanvas& Canvas, TPoint P);                           // 26
-  virtual void LoadFromStream(TStream& Stream);                                    // 27
-  virtual void SaveToStream(TStream& Stream);                                      // 28
+  virtual void AssignShape(const TMyShape& Source);          // 16
+  virtual void AssignUnlinked(const TMyShape& Source);       // 17
+  virtual void Draw(TCanvas& Canvas);                        // 18
+  virtual void FlipHorizontal();                             // 19
+  virtual void FlipVertical();                               // 20
+  [[nodiscard]] virtual TMyPoint GetCentre() const;          // 21
+  [[nodiscard]] virtual TMyPoint GetZoomedCentre() const;    // 22
+  virtual void MakeInfo(String& Text);                       // 23
+  [[nodiscard]] virtual TMyPoint GetPoint(int Index) const;  // 24
+  virtual int HotPointAt(TPoint P);                          // 25
+  virtual bool ContainsPoint(TCanvas& Canvas, TPoint P);     // 26
+  virtual void LoadFromStream(TStream& Stream);              // 27
+  virtual void SaveToStream(TStream& Stream);                // 28
   // Whether the Info text and its mark are drawn beside the shape (a text shows its own words).
   [[nodiscard]] virtual bool DrawsInfoText() const { return true; }
   // How far this shape alone (not its members) paints beyond its points and anchors at zoom Z.
@@ -201,7 +202,8 @@ class TMyShape : public TComponent {
   [[nodiscard]] TMyPoint BoundsCorner(int K) const;
   [[nodiscard]] Single BoundsWidth() const;
   [[nodiscard]] Single BoundsHeight() const;
-  // The box of the points in the shape's own (unturned) frame, and its sides rounded to whole units.
+  // The box of the points in the shape's own (unturned) frame, and its sides rounded to whole
+  // units.
   [[nodiscard]] TMyRect UnrotatedBounds() const;
   [[nodiscard]] static Single RoundedWidth(const TMyRect& R);
   [[nodiscard]] static Single RoundedHeight(const TMyRect& R);
@@ -217,8 +219,8 @@ class TMyShape : public TComponent {
   void PrepareCanvas(TCanvas& Canvas);
   void PrepareArrowCanvas(TCanvas& Canvas);
   // Selects the geometric pen; returns what RestoreGeometricPen needs to put the old pen back.
-  std::optional<TGeometricPen> SelectGeometricPen(TCanvas& Canvas, TPenStyle Style, int Width, TColor Color,
-                                                  bool& Selected);
+  std::optional<TGeometricPen> SelectGeometricPen(TCanvas& Canvas, TPenStyle Style, int Width,
+                                                  TColor Color, bool& Selected);
   void FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool Fill, int Count);
   void DrawSegment(TCanvas& Canvas, TMyPoint A, TMyPoint B);
   void DrawHotMark(TCanvas& Canvas, TMyPoint P);
@@ -226,10 +228,10 @@ class TMyShape : public TComponent {
   void DrawAnchorMarks(TCanvas& Canvas);
   void DrawAnchorHighlight(TCanvas& Canvas, TMyPoint P);
   void DrawInfoText(TCanvas& Canvas);
-  void DrawRotatedText(TCanvas& Canvas, int X, int Y, const String& Text, const TFont& AFont, Double AAngle,
-                       Double AZoom);
-  [[nodiscard]] TPoint RotatedTextExtent(TCanvas& Canvas, const String& Text, Double AZoom, Double AAngle,
-                                         const TFont& AFont);
+  void DrawRotatedText(TCanvas& Canvas, int X, int Y, const String& Text, const TFont& AFont,
+                       Double AAngle, Double AZoom);
+  [[nodiscard]] TPoint RotatedTextExtent(TCanvas& Canvas, const String& Text, Double AZoom,
+                                         Double AAngle, const TFont& AFont);
 
   // ----- gradient -----
   void RebuildGradient();
@@ -280,7 +282,9 @@ class TMyRectangle : public TMyShape {
   explicit TMyRectangle(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyRectangle"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyShape::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyShape::IsKind(K);
+  }
 
   [[nodiscard]] bool AssociateSideResizing() const { return FAssociateSideResizing; }
   void SetAssociateSideResizing(bool V) { FAssociateSideResizing = V; }
@@ -323,7 +327,9 @@ class TMyEllipse : public TMyRectangle {
   explicit TMyEllipse(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyEllipse"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyRectangle::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyRectangle::IsKind(K);
+  }
   void DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) override;
   void DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2) override;
   void Draw(TCanvas& Canvas) override;
@@ -338,7 +344,9 @@ class TMyGroup : public TMyRectangle {
   explicit TMyGroup(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyGroup"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyRectangle::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyRectangle::IsKind(K);
+  }
   void Draw(TCanvas& Canvas) override;
 };
 
@@ -347,10 +355,13 @@ class TMyCombine : public TMyGroup {
   explicit TMyCombine(TZiVAD* ACAD);
   static constexpr TShapeKindTag Kind{"TMyCombine"};
   [[nodiscard]] const char* ClassName() const override { return Kind.ClassName; }
-  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override { return &K == &Kind || TMyGroup::IsKind(K); }
+  [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
+    return &K == &Kind || TMyGroup::IsKind(K);
+  }
 };
 
-// The one way to ask what a shape is: S as a T when S is of class T or derived from it, else nullptr.
+// The one way to ask what a shape is: S as a T when S is of class T or derived from it, else
+// nullptr.
 template <class T>
 [[nodiscard]] T* ShapeCast(TMyShape* S) {
   return S && S->IsKind(T::Kind) ? static_cast<T*>(S) : nullptr;

@@ -64,7 +64,8 @@ class TZiVAD : public TGraphicControl {
   std::vector<LayerRec> Layers;
   int CurrentLayerId = 0;
   int NextLayerId = 0;
-  // Every shape, the z-order (index 0 painted first); owned, freed by RemoveShapeAt and the destructor.
+  // Every shape, the z-order (index 0 painted first); owned, freed by RemoveShapeAt and the
+  // destructor.
   std::vector<std::unique_ptr<TMyShape>> Shapes;
   int NextShapeId = 0;
   TArrMyShape Selection;
@@ -94,8 +95,8 @@ class TZiVAD : public TGraphicControl {
   bool DeleteAllLayers();
 
   // ===== shape store =====
-  int AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName, const std::vector<TMyPoint>& APoints,
-               Extended AAngle, const String& AText);
+  int AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
+               const std::vector<TMyPoint>& APoints, Extended AAngle, const String& AText);
   // Moves AShape into Shapes and returns true; on false AShape still holds the shape. A shape
   // already stored here is left as it is (true, AShape untouched).
   bool StoreShape(std::unique_ptr<TMyShape>& AShape);
@@ -107,7 +108,8 @@ class TZiVAD : public TGraphicControl {
   [[nodiscard]] TMyShape* DrawingShape() const { return FDrawing.get(); }
   void AbandonDrawing();
   [[nodiscard]] std::unique_ptr<TMyShape> CreateShapeForTool(TDrawTool ATool);
-  [[nodiscard]] std::unique_ptr<TMyShape> CreateShapeByClassName(const String& AClassName, TZiVAD* ACAD);
+  [[nodiscard]] std::unique_ptr<TMyShape> CreateShapeByClassName(const String& AClassName,
+                                                                 TZiVAD* ACAD);
   [[nodiscard]] int ShapeCount() const { return int(Shapes.size()); }
   [[nodiscard]] TMyShape* ShapeByIndex(int Index) const;
   [[nodiscard]] TMyShape* ShapeByName(const String& AName) const;
@@ -150,7 +152,8 @@ class TZiVAD : public TGraphicControl {
   void SetTheUNIT(TUnits V);
   [[nodiscard]] TXYMode XYMode() const { return FXYMode; }
   void SetXYMode(TXYMode V) { FXYMode = V; }
-  [[nodiscard]] TPoint XYConvert(TPoint P) const;  // device <-> user corner system (its own inverse)
+  [[nodiscard]] TPoint XYConvert(
+      TPoint P) const;  // device <-> user corner system (its own inverse)
   [[nodiscard]] TPageStyle PageStyle() const { return FPageStyle; }
   void SetPageStyle(TPageStyle Value);
   [[nodiscard]] Cardinal PageWidth() const { return FPageWidth; }

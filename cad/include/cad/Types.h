@@ -59,14 +59,41 @@ using TArrMyShape = std::vector<TMyShape*>;
 // ---------------------------------------------------------------------------------------------
 
 enum class TDrawTool {
-  SpLinkLine, SpSelecting, SpRotateSelecting, SpLine, SpRuleLine, SpPolyLine, SpRectangle,
-  SpLinkPoint, SpLineLinkLine, SpEllipse, SpText, SpImage, SpPolygon, SpPolyBezier, SpElliArc,
-  SpClose, SpPolylinePolygonPointRemoving, SpPolylinePolygonPointAdding, SpDragWhole, SpBrowse
+  SpLinkLine,
+  SpSelecting,
+  SpRotateSelecting,
+  SpLine,
+  SpRuleLine,
+  SpPolyLine,
+  SpRectangle,
+  SpLinkPoint,
+  SpLineLinkLine,
+  SpEllipse,
+  SpText,
+  SpImage,
+  SpPolygon,
+  SpPolyBezier,
+  SpElliArc,
+  SpClose,
+  SpPolylinePolygonPointRemoving,
+  SpPolylinePolygonPointAdding,
+  SpDragWhole,
+  SpBrowse
 };
 
 enum class TMouseOperation {
-  moNone, moCreating, moSelecting, moRotateSelecting, moResizing, moDragging, moInfoMoving,
-  moRotating, moNodeRemoving, moNodeAdding, moWholeDragging, moBrowsing
+  moNone,
+  moCreating,
+  moSelecting,
+  moRotateSelecting,
+  moResizing,
+  moDragging,
+  moInfoMoving,
+  moRotating,
+  moNodeRemoving,
+  moNodeAdding,
+  moWholeDragging,
+  moBrowsing
 };
 
 enum class TUnits { pixel, mm, cm, dm, m, inch };
@@ -85,9 +112,29 @@ enum class TTickStyle { tsLine, tsNone };
 
 // 23 two-colour patterns and gsNone (ordinal 23).
 enum class TGradientStyle {
-  gsRadialC, gsRadialT, gsRadialB, gsRadialL, gsRadialR, gsRadialTL, gsRadialTR, gsRadialBL,
-  gsRadialBR, gsLinearH, gsLinearV, gsReflectedH, gsReflectedV, gsDiagonalLF, gsDiagonalLB,
-  gsDiagonalRF, gsDiagonalRB, gsArrowL, gsArrowR, gsArrowU, gsArrowD, gsDiamond, gsButterfly,
+  gsRadialC,
+  gsRadialT,
+  gsRadialB,
+  gsRadialL,
+  gsRadialR,
+  gsRadialTL,
+  gsRadialTR,
+  gsRadialBL,
+  gsRadialBR,
+  gsLinearH,
+  gsLinearV,
+  gsReflectedH,
+  gsReflectedV,
+  gsDiagonalLF,
+  gsDiagonalLB,
+  gsDiagonalRF,
+  gsDiagonalRB,
+  gsArrowL,
+  gsArrowR,
+  gsArrowU,
+  gsArrowD,
+  gsDiamond,
+  gsButterfly,
   gsNone
 };
 

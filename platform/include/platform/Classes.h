@@ -133,9 +133,13 @@ class TStream : public TObject {
   void ReadBuffer(void* Buffer, std::size_t Count);
   void WriteBuffer(const void* Buffer, std::size_t Count);
   template <class T>
-  void ReadValue(T& V) { ReadBuffer(&V, sizeof(T)); }
+  void ReadValue(T& V) {
+    ReadBuffer(&V, sizeof(T));
+  }
   template <class T>
-  void WriteValue(const T& V) { WriteBuffer(&V, sizeof(T)); }
+  void WriteValue(const T& V) {
+    WriteBuffer(&V, sizeof(T));
+  }
   // Copies Count bytes from Source (all of it from its start when Count is 0); returns the count.
   std::int64_t CopyFrom(TStream& Source, std::int64_t Count);
 

@@ -11,10 +11,17 @@ namespace platform {
 
 class TControlHost;
 
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
-enum class TControlStyleItem { csOpaque, csReplicatable, csCaptureMouse, csClickEvents, csDoubleClicks };
+enum class TControlStyleItem {
+  csOpaque,
+  csReplicatable,
+  csCaptureMouse,
+  csClickEvents,
+  csDoubleClicks
+};
 using TControlStyle = TSet<TControlStyleItem>;
 
 // A control that draws into a front image the size of the control (what the screen shows).
@@ -120,7 +127,7 @@ class TGraphicControl : public TComponent {
 class TControlHost {
  public:
   virtual ~TControlHost() = default;
-  virtual void HostInvalidate(const TRect& R) = 0;   // schedule a paint of R
+  virtual void HostInvalidate(const TRect& R) = 0;     // schedule a paint of R
   virtual void HostPixelsChanged(const TRect& R) = 0;  // copy R of the front image to the screen
   virtual void HostResized() = 0;
   virtual void HostCursorChanged() = 0;

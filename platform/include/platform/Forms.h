@@ -29,8 +29,10 @@ class TApplication {
   // application exists; tests replace it). Returns the button pressed. Without a presenter and
   // without a display that a person could answer on (no QApplication, or the offscreen
   // platform) it returns the default button, mrOk or mrYes, instead of waiting forever.
-  TModalResult MessageBox(const String& Text, const String& Caption, TMsgButtons Buttons = TMsgButtons::MB_OK);
-  using TMessagePresenter = std::function<TModalResult(const String& Text, const String& Caption, TMsgButtons)>;
+  TModalResult MessageBox(const String& Text, const String& Caption,
+                          TMsgButtons Buttons = TMsgButtons::MB_OK);
+  using TMessagePresenter =
+      std::function<TModalResult(const String& Text, const String& Caption, TMsgButtons)>;
   void SetMessagePresenter(TMessagePresenter P) { FPresenter = std::move(P); }
 
   // A request to end the program: recorded and passed to the host's handler, which decides.
@@ -70,6 +72,5 @@ class TPrinter {
   std::unique_ptr<TBitmap> FPage;
 };
 TPrinter& Printer();
-
 
 }  // namespace platform

@@ -41,8 +41,22 @@ class TGraphicsObject : public TPersistent {
 enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 // The 16 binary raster operations, in the platform's order (pmCopy = 4).
 enum class TPenMode {
-  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+  pmBlack,
+  pmWhite,
+  pmNop,
+  pmNot,
+  pmCopy,
+  pmNotCopy,
+  pmMergePenNot,
+  pmMaskPenNot,
+  pmMergeNotPen,
+  pmMaskNotPen,
+  pmMerge,
+  pmNotMerge,
+  pmMask,
+  pmNotMask,
+  pmXor,
+  pmNotXor
 };
 
 class TPen : public TGraphicsObject {
@@ -57,7 +71,8 @@ class TPen : public TGraphicsObject {
   void SetMode(TPenMode V);
   void Assign(const TPersistent& Source) override;
   friend bool operator==(const TPen& A, const TPen& B) {
-    return A.FColor == B.FColor && A.FWidth == B.FWidth && A.FStyle == B.FStyle && A.FMode == B.FMode;
+    return A.FColor == B.FColor && A.FWidth == B.FWidth && A.FStyle == B.FStyle &&
+           A.FMode == B.FMode;
   }
 
  private:
@@ -67,7 +82,16 @@ class TPen : public TGraphicsObject {
   TPenMode FMode = TPenMode::pmCopy;
 };
 
-enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum class TBrushStyle {
+  bsSolid,
+  bsClear,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
+  bsDiagCross
+};
 
 class TBrush : public TGraphicsObject {
  public:
@@ -312,7 +336,15 @@ class TBitmap : public TPersistent {
 // ---------------------------------------------------------------------------------------------
 
 enum class TBkMode { OPAQUE, TRANSPARENT };
-enum class TCopyMode { cmSrcCopy, cmSrcInvert, cmSrcAnd, cmSrcPaint, cmNotSrcCopy, cmBlackness, cmWhiteness };
+enum class TCopyMode {
+  cmSrcCopy,
+  cmSrcInvert,
+  cmSrcAnd,
+  cmSrcPaint,
+  cmNotSrcCopy,
+  cmBlackness,
+  cmWhiteness
+};
 
 // Draws on a 32-bit image owned by a bitmap or a control. Pen, brush and font are the canvas's
 // own objects; each drawing call reads their current state.

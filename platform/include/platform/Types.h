@@ -38,7 +38,9 @@ struct TRect {
   friend constexpr bool operator==(const TRect&, const TRect&) = default;
 };
 
-constexpr TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top, Right, Bottom}; }
+constexpr TRect Rect(int Left, int Top, int Right, int Bottom) {
+  return {Left, Top, Right, Bottom};
+}
 constexpr TRect Bounds(int Left, int Top, int Width, int Height) {
   return {Left, Top, Left + Width, Top + Height};
 }
@@ -58,7 +60,8 @@ void InflateRect(TRect& R, int DX, int DY);
 TRect NormalizeRect(const TRect& R);
 
 // ---------------------------------------------------------------------------------------------
-// Colours: 0x00BBGGRR; system colours have the high byte 0xFF and the palette index in the low byte.
+// Colours: 0x00BBGGRR; system colours have the high byte 0xFF and the palette index in the low
+// byte.
 // ---------------------------------------------------------------------------------------------
 
 using TColor = std::int32_t;
@@ -152,11 +155,21 @@ class TSet {
     for (E e : Items) Bits |= Bit(e);
   }
   [[nodiscard]] constexpr bool Contains(E e) const { return (Bits & Bit(e)) != 0; }
-  constexpr TSet& Include(E e) { Bits |= Bit(e); return *this; }
-  constexpr TSet& Exclude(E e) { Bits &= ~Bit(e); return *this; }
+  constexpr TSet& Include(E e) {
+    Bits |= Bit(e);
+    return *this;
+  }
+  constexpr TSet& Exclude(E e) {
+    Bits &= ~Bit(e);
+    return *this;
+  }
   [[nodiscard]] constexpr bool Empty() const { return Bits == 0; }
   [[nodiscard]] constexpr std::uint32_t Raw() const { return Bits; }
-  static constexpr TSet FromRaw(std::uint32_t R) { TSet s; s.Bits = R; return s; }
+  static constexpr TSet FromRaw(std::uint32_t R) {
+    TSet s;
+    s.Bits = R;
+    return s;
+  }
   friend constexpr TSet operator+(TSet a, TSet b) { return FromRaw(a.Bits | b.Bits); }
   friend constexpr TSet operator-(TSet a, TSet b) { return FromRaw(a.Bits & ~b.Bits); }
   friend constexpr TSet operator*(TSet a, TSet b) { return FromRaw(a.Bits & b.Bits); }

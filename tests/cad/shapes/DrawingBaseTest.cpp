@@ -10,7 +10,9 @@
 namespace cad {
 namespace {
 
-std::vector<TMyPoint> Box(Single L, Single T, Single R, Single B) { return {{L, T}, {R, T}, {R, B}, {L, B}}; }
+std::vector<TMyPoint> Box(Single L, Single T, Single R, Single B) {
+  return {{L, T}, {R, T}, {R, B}, {L, B}};
+}
 
 // A white picture to draw on.
 struct Paper {
@@ -28,7 +30,9 @@ struct Paper {
     TRect R{Bmp.Width(), Bmp.Height(), -1, -1};
     for (int Y = 0; Y < Bmp.Height(); ++Y)
       for (int X = 0; X < Bmp.Width(); ++X)
-        if (At(X, Y) != clWhite) R = {std::min(R.Left, X), std::min(R.Top, Y), std::max(R.Right, X), std::max(R.Bottom, Y)};
+        if (At(X, Y) != clWhite)
+          R = {std::min(R.Left, X), std::min(R.Top, Y), std::max(R.Right, X),
+               std::max(R.Bottom, Y)};
     return R;
   }
 };
@@ -147,12 +151,14 @@ TEST_F(DrawingBase, AnchorMarksAreBlueCrossesRoundedTiesToEvenAndFollowHotShowAn
   EXPECT_EQ(S.At(53, 34), clWhite);
   const TRect I = S.Ink();
   for (int Y = I.Top; Y <= I.Bottom; ++Y)
-    for (int X = I.Left; X <= I.Right; ++X) EXPECT_TRUE(S.At(X, Y) == clWhite || S.At(X, Y) == clBlue) << X << "," << Y;
+    for (int X = I.Left; X <= I.Right; ++X)
+      EXPECT_TRUE(S.At(X, Y) == clWhite || S.At(X, Y) == clBlue) << X << "," << Y;
   // Zoomed: the anchor times Zoom is the cross's middle.
   Cad.SetZoom(2);
   Paper Z;
   Shape->DrawAnchorMarks(Z.C());
-  EXPECT_EQ(Z.Ink(), (TRect{98, 60, 104, 63}));  // (101, 62) -/+ 2.5: 98.5 -> 98, 59.5 -> 60, 103.5 -> 104
+  EXPECT_EQ(Z.Ink(),
+            (TRect{98, 60, 104, 63}));  // (101, 62) -/+ 2.5: 98.5 -> 98, 59.5 -> 60, 103.5 -> 104
   EXPECT_EQ(Z.At(98, 60), clBlue);
   Cad.SetZoom(1);
   Cad.SetBounds(0, 0, 300, 300);
@@ -209,7 +215,8 @@ TEST_F(DrawingBase, InfoTextIsCentredOnInfoPosInAZoomedFont) {
   Paper Want(200, 100);
   const TPoint Cell = Shape->RotatedTextExtent(Want.C(), "HHHHH", 2, 0, Shape->Font());
   ASSERT_GT(Cell.X, 20);
-  Shape->DrawRotatedText(Want.C(), Round(100 - Cell.X / 2.0), Round(40 - Cell.Y / 2.0), "HHHHH", Shape->Font(), 0, 2);
+  Shape->DrawRotatedText(Want.C(), Round(100 - Cell.X / 2.0), Round(40 - Cell.Y / 2.0), "HHHHH",
+                         Shape->Font(), 0, 2);
   for (int Y = 0; Y < 100; ++Y)
     for (int X = 0; X < 200; ++X) ASSERT_EQ(S.At(X, Y), Want.At(X, Y)) << X << "," << Y;
   EXPECT_LE(Ink.Right - Ink.Left + 1, Cell.X);
@@ -333,8 +340,8 @@ TEST_F(DrawingBase, GradientShowsThroughAClearBrushAndIsCoveredByASolidOne) {
 // corner of its own-frame box turned back).
 void PaintWholeGradient(TMyShape& S, TCanvas& C, const TRegion& Rgn) {
   const Double Z = S.Zoom();
-  const auto P = StretchRotateBitmap(*S.FillBitmap, Round(Z * S.UnrotatedWidth()), Round(Z * S.UnrotatedHeight()),
-                                     -S.Angle());
+  const auto P = StretchRotateBitmap(*S.FillBitmap, Round(Z * S.UnrotatedWidth()),
+                                     Round(Z * S.UnrotatedHeight()), -S.Angle());
   ASSERT_NE(P, nullptr);
   TMyPoint TL = S.BoundsCorner(0);
   if (dynamic_cast<TMyPolygon*>(&S) != nullptr) {
@@ -368,16 +375,56 @@ TEST(GradientWindow, PaintsThePixelsOfTheWholeTurnedPicture) {
     int PaperW, PaperH;
   };
   const Row Rows[] = {
-      {"turned rectangle", TDrawTool::SpRectangle, Box(30, 25, 130, 90), 0.5, 1.5, TGradientStyle::gsRadialC, false,
-       {0, 0}, 260, 220},
-      {"rectangle turned backwards, transparent pattern, shifted canvas", TDrawTool::SpRectangle,
-       Box(40, 30, 111, 77), -2.2, 1, TGradientStyle::gsDiagonalLF, true, {7, -3}, 200, 160},
-      {"turned polygon", TDrawTool::SpPolygon, {{40, 20}, {150, 45}, {120, 130}, {70, 100}, {30, 70}}, 0.7, 1.25,
-       TGradientStyle::gsArrowR, false, {0, 0}, 240, 200},
-      {"unturned polygon, transparent pattern", TDrawTool::SpPolygon, {{10, 10}, {90, 15}, {60, 80}}, 0, 2,
-       TGradientStyle::gsRadialC, true, {0, 0}, 200, 180},
-      {"rectangle larger than the canvas", TDrawTool::SpRectangle, Box(-50, 20, 400, 180), 0.3, 1,
-       TGradientStyle::gsRadialT, false, {-5, 11}, 200, 150},
+      {"turned rectangle",
+       TDrawTool::SpRectangle,
+       Box(30, 25, 130, 90),
+       0.5,
+       1.5,
+       TGradientStyle::gsRadialC,
+       false,
+       {0, 0},
+       260,
+       220},
+      {"rectangle turned backwards, transparent pattern, shifted canvas",
+       TDrawTool::SpRectangle,
+       Box(40, 30, 111, 77),
+       -2.2,
+       1,
+       TGradientStyle::gsDiagonalLF,
+       true,
+       {7, -3},
+       200,
+       160},
+      {"turned polygon",
+       TDrawTool::SpPolygon,
+       {{40, 20}, {150, 45}, {120, 130}, {70, 100}, {30, 70}},
+       0.7,
+       1.25,
+       TGradientStyle::gsArrowR,
+       false,
+       {0, 0},
+       240,
+       200},
+      {"unturned polygon, transparent pattern",
+       TDrawTool::SpPolygon,
+       {{10, 10}, {90, 15}, {60, 80}},
+       0,
+       2,
+       TGradientStyle::gsRadialC,
+       true,
+       {0, 0},
+       200,
+       180},
+      {"rectangle larger than the canvas",
+       TDrawTool::SpRectangle,
+       Box(-50, 20, 400, 180),
+       0.3,
+       1,
+       TGradientStyle::gsRadialT,
+       false,
+       {-5, 11},
+       200,
+       150},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Name);

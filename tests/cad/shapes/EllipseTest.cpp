@@ -9,7 +9,9 @@
 namespace cad {
 namespace {
 
-std::vector<TMyPoint> Box(Single L, Single T, Single R, Single B) { return {{L, T}, {R, T}, {R, B}, {L, B}}; }
+std::vector<TMyPoint> Box(Single L, Single T, Single R, Single B) {
+  return {{L, T}, {R, T}, {R, B}, {L, B}};
+}
 
 class Ellipse : public ::testing::Test {
  protected:

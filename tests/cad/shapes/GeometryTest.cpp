@@ -145,7 +145,8 @@ TEST(GeometryTest, NormalizeAngleStepsTurnByTurnWhereEachStepCounts) {
   for (Single In : {100000.0f, -100000.0f, 70000.5f, 1.0e6f}) {
     SCOPED_TRACE(In);
     Single Expected = In;
-    while (!(Expected < Turn) || !(Expected > -Turn)) Expected = Single(Expected > 0 ? Expected - Turn : Expected + Turn);
+    while (!(Expected < Turn) || !(Expected > -Turn))
+      Expected = Single(Expected > 0 ? Expected - Turn : Expected + Turn);
     Single A = In;
     NormalizeAngle(A);
     EXPECT_EQ(A, Expected);

@@ -36,17 +36,17 @@ TEST_F(GradientPatternsTest, EveryStyleHasItsFixedSize) {
     int W, H;
   };
   const Row Rows[] = {
-      {TGradientStyle::gsRadialC, 362, 362},   {TGradientStyle::gsRadialT, 362, 181},
-      {TGradientStyle::gsRadialB, 362, 181},   {TGradientStyle::gsRadialL, 181, 362},
-      {TGradientStyle::gsRadialR, 181, 362},   {TGradientStyle::gsRadialTL, 181, 181},
-      {TGradientStyle::gsRadialTR, 181, 181},  {TGradientStyle::gsRadialBL, 181, 181},
-      {TGradientStyle::gsRadialBR, 181, 181},  {TGradientStyle::gsLinearH, 1, 256},
-      {TGradientStyle::gsLinearV, 256, 1},     {TGradientStyle::gsReflectedH, 1, 512},
-      {TGradientStyle::gsReflectedV, 512, 1},  {TGradientStyle::gsDiagonalLF, 128, 129},
+      {TGradientStyle::gsRadialC, 362, 362},    {TGradientStyle::gsRadialT, 362, 181},
+      {TGradientStyle::gsRadialB, 362, 181},    {TGradientStyle::gsRadialL, 181, 362},
+      {TGradientStyle::gsRadialR, 181, 362},    {TGradientStyle::gsRadialTL, 181, 181},
+      {TGradientStyle::gsRadialTR, 181, 181},   {TGradientStyle::gsRadialBL, 181, 181},
+      {TGradientStyle::gsRadialBR, 181, 181},   {TGradientStyle::gsLinearH, 1, 256},
+      {TGradientStyle::gsLinearV, 256, 1},      {TGradientStyle::gsReflectedH, 1, 512},
+      {TGradientStyle::gsReflectedV, 512, 1},   {TGradientStyle::gsDiagonalLF, 128, 129},
       {TGradientStyle::gsDiagonalLB, 128, 129}, {TGradientStyle::gsDiagonalRF, 256, 256},
       {TGradientStyle::gsDiagonalRB, 256, 256}, {TGradientStyle::gsArrowL, 129, 256},
-      {TGradientStyle::gsArrowR, 129, 256},    {TGradientStyle::gsArrowU, 256, 129},
-      {TGradientStyle::gsArrowD, 256, 129},    {TGradientStyle::gsDiamond, 256, 256},
+      {TGradientStyle::gsArrowR, 129, 256},     {TGradientStyle::gsArrowU, 256, 129},
+      {TGradientStyle::gsArrowD, 256, 129},     {TGradientStyle::gsDiamond, 256, 256},
       {TGradientStyle::gsButterfly, 256, 256},
   };
   for (const Row& R : Rows) {
@@ -185,12 +185,11 @@ TEST(StretchRotateBitmapTest, RefusesPicturesTooLargeToMakeInsteadOfThrowing) {
     bool Made;
   };
   const Row Rows[] = {
-      {40000, 10, 0, false},        // a side beyond what a bitmap holds
-      {30000, 30000, 0, false},     // 900 M pixels: gigabytes
-      {20000, 20000, 0.5, false},   // turned: the box grows further
-      {20000, 100, 0.8, false},     // fits unturned; its turned box holds 200 M pixels
-      {2000, 1500, 0, true},
-      {300, 200, 0.5, true},
+      {40000, 10, 0, false},       // a side beyond what a bitmap holds
+      {30000, 30000, 0, false},    // 900 M pixels: gigabytes
+      {20000, 20000, 0.5, false},  // turned: the box grows further
+      {20000, 100, 0.8, false},    // fits unturned; its turned box holds 200 M pixels
+      {2000, 1500, 0, true},      {300, 200, 0.5, true},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(std::to_string(R.W) + "x" + std::to_string(R.H));

@@ -10,7 +10,9 @@
 namespace cad {
 namespace {
 
-std::vector<TMyPoint> Box(Single L, Single T, Single R, Single B) { return {{L, T}, {R, T}, {R, B}, {L, B}}; }
+std::vector<TMyPoint> Box(Single L, Single T, Single R, Single B) {
+  return {{L, T}, {R, T}, {R, B}, {L, B}};
+}
 
 void ExpectPoint(TMyPoint P, Single X, Single Y) {
   EXPECT_NEAR(P.X, X, 1e-3) << "Y " << P.Y;
@@ -20,7 +22,8 @@ void ExpectPoint(TMyPoint P, Single X, Single Y) {
 class Rectangle : public ::testing::Test {
  protected:
   void SetUp() override { Cad.SetBounds(0, 0, 400, 400); }
-  TMyRectangle* Add(std::vector<TMyPoint> Pts, Extended Angle = 0, TDrawTool Tool = TDrawTool::SpRectangle) {
+  TMyRectangle* Add(std::vector<TMyPoint> Pts, Extended Angle = 0,
+                    TDrawTool Tool = TDrawTool::SpRectangle) {
     const int Id = Cad.AddShape(&Cad, Tool, "", Pts, Angle, "");
     return dynamic_cast<TMyRectangle*>(Cad.ShapeByIndex(Cad.IndexOfShapeId(Id)));
   }
@@ -279,7 +282,8 @@ TEST_F(Rectangle, GroupPaintsOnlyItsInfoTextButShowsItsInfoHandle) {
   TBitmap B;
   B.SetSize(100, 100);
   G.Draw(B.Canvas());
-  for (const TPoint P : {TPoint{10, 50}, TPoint{50, 50}, TPoint{50, 10}}) EXPECT_EQ(B.Canvas().Pixel(P.X, P.Y), clWhite);
+  for (const TPoint P : {TPoint{10, 50}, TPoint{50, 50}, TPoint{50, 10}})
+    EXPECT_EQ(B.Canvas().Pixel(P.X, P.Y), clWhite);
   G.SetInfo("x");
   G.InfoPos = MyPoint(50, 50);
   G.DrawHotPoints(B.Canvas());

@@ -195,7 +195,10 @@ TEST_F(ShapeGeometryTest, FlipsMirrorAboutTheCentreAndAdjustTheAngle) {
     TMyShape T(&Surface);
     T.SetAngle(R.Before);
     T.Points = {{1, 1}};
-    if (R.Horizontal) T.FlipHorizontal(); else T.FlipVertical();
+    if (R.Horizontal)
+      T.FlipHorizontal();
+    else
+      T.FlipVertical();
     EXPECT_NEAR(T.Angle(), R.After, 1e-6);
   }
 }
@@ -255,7 +258,11 @@ TEST_F(ShapeGeometryTest, RotationAngleSweepsClockwiseFromThePlusXAxis) {
       {"up-left", {10, 0}, {-10, -10}, 0, 5 * Pi / 4},
       {"backwards", {0, 10}, {10, 0}, 0, -Pi / 2},
       {"across the +X axis jumps by 2Pi", {10, 1}, {10, -1}, 0, 2 * Pi - 2 * std::atan(0.1)},
-      {"snapped to 15 degrees", {10, 0}, {10 * std::cos(0.3), 10 * std::sin(0.3)}, 15, 15 * Pi / 180},
+      {"snapped to 15 degrees",
+       {10, 0},
+       {10 * std::cos(0.3), 10 * std::sin(0.3)},
+       15,
+       15 * Pi / 180},
       {"snapped down to 0", {10, 0}, {10 * std::cos(0.1), 10 * std::sin(0.1)}, 15, 0},
       {"to the centre counts as direction 0", {0, 10}, {0, 0}, 0, -Pi / 2},
       {"from the centre counts as direction 0", {0, 0}, {0, 10}, 0, Pi / 2},
@@ -304,7 +311,8 @@ TEST_F(ShapeGeometryTest, InfoPosHitUsesTheHalfOpenHotSquare) {
     TPoint P;
     bool Hit;
   };
-  const Row Rows[] = {{{46, 46}, true}, {{53, 53}, true}, {{54, 50}, false}, {{50, 54}, false}, {{45, 50}, false}};
+  const Row Rows[] = {
+      {{46, 46}, true}, {{53, 53}, true}, {{54, 50}, false}, {{50, 54}, false}, {{45, 50}, false}};
   for (const Row& R : Rows) {
     SCOPED_TRACE(testing::Message() << R.P.X << "," << R.P.Y);
     EXPECT_EQ(S.InfoPosHit(R.P), R.Hit);
@@ -353,8 +361,12 @@ TEST_F(ShapeGeometryTest, MeasureTextInEveryUnitKeepsTheFieldWidth) {
     const char* Text;
   };
   const Row Rows[] = {
-      {TUnits::pixel, "       96 pixel(s)"}, {TUnits::mm, "    25.40 mm"}, {TUnits::cm, "     2.54 cm"},
-      {TUnits::dm, "     0.25 dm"},         {TUnits::m, "     0.03 m"},   {TUnits::inch, "     1.00 in"},
+      {TUnits::pixel, "       96 pixel(s)"},
+      {TUnits::mm, "    25.40 mm"},
+      {TUnits::cm, "     2.54 cm"},
+      {TUnits::dm, "     0.25 dm"},
+      {TUnits::m, "     0.03 m"},
+      {TUnits::inch, "     1.00 in"},
   };
   TMyShape S(&Surface);
   for (const Row& R : Rows) {

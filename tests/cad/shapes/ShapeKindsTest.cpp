@@ -290,10 +290,10 @@ TEST_F(ShapeKindsTest, ImageBoxTakesThePictureSizeAtTheZoom) {
 // Every class can be made by its name and copied into a snapshot of the same class, which is
 // what the journal does with every shape it records.
 TEST_F(ShapeKindsTest, EveryClassCopiesIntoASnapshotOfItsClass) {
-  const char* Names[] = {"TMyLine",  "TMyPolyLine",  "TMyPolygon",      "TMyRuleLine", "TMyLinkLine",
-                         "TMyText",  "TMyImage",     "TMyLinkPoint",    "TMyLineLinkLine",
-                         "TMyElliArc", "TMyPolyBezier", "TMyRectangle", "TMyEllipse", "TMyGroup",
-                         "TMyCombine"};
+  const char* Names[] = {"TMyLine",         "TMyPolyLine", "TMyPolygon",    "TMyRuleLine",
+                         "TMyLinkLine",     "TMyText",     "TMyImage",      "TMyLinkPoint",
+                         "TMyLineLinkLine", "TMyElliArc",  "TMyPolyBezier", "TMyRectangle",
+                         "TMyEllipse",      "TMyGroup",    "TMyCombine"};
   for (const char* Name : Names) {
     SCOPED_TRACE(Name);
     std::unique_ptr<TMyShape> S = Surface.CreateShapeByClassName(Name, &Surface);

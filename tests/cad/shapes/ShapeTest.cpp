@@ -245,7 +245,8 @@ TEST_F(ShapeTest, LookOfAGroupReachesNestedMembers) {
 
   G->Pen().SetColor(clRed);
   G->Brush().SetColor(clYellow);
-  for (TMyShape* S : {static_cast<TMyShape*>(Leaf), static_cast<TMyShape*>(Inner), static_cast<TMyShape*>(Deep)}) {
+  for (TMyShape* S : {static_cast<TMyShape*>(Leaf), static_cast<TMyShape*>(Inner),
+                      static_cast<TMyShape*>(Deep)}) {
     EXPECT_EQ(S->Pen().Color(), clRed);
     EXPECT_EQ(S->Brush().Color(), clYellow);
   }

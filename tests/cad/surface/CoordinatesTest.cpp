@@ -66,8 +66,13 @@ TEST_F(Coordinates, ChangesThatWouldOutgrowAPictureAreRefusedAsAWhole) {
   const Row Rows[] = {
       {"zoom 64 on A4", [&] { Cad.SetZoom(64); }},
       // Zoom 5 still fits on A4 (3970 x 5615); A0 at that zoom does not.
-      {"A0 at zoom 5", [&] { Cad.SetZoom(5); Cad.SetPageStyle(TPageStyle::A0); }},
-      {"landscape A0 at zoom 5", [&] {
+      {"A0 at zoom 5",
+       [&] {
+         Cad.SetZoom(5);
+         Cad.SetPageStyle(TPageStyle::A0);
+       }},
+      {"landscape A0 at zoom 5",
+       [&] {
          Cad.SetZoom(5);
          Cad.SetPageStyle(TPageStyle::A0);
          Cad.SetPageOrientation(TPrinterOrientation::poLandscape);
@@ -122,8 +127,8 @@ TEST_F(Coordinates, CornerSystemsMirrorThePoint) {
     TXYMode Mode;
     TPoint Out;
   };
-  for (const Row& R : {Row{TXYMode::Mode0, {10, 300}}, Row{TXYMode::Mode1, {10, 5}}, Row{TXYMode::Mode2, {390, 5}},
-                       Row{TXYMode::Mode3, {390, 300}}}) {
+  for (const Row& R : {Row{TXYMode::Mode0, {10, 300}}, Row{TXYMode::Mode1, {10, 5}},
+                       Row{TXYMode::Mode2, {390, 5}}, Row{TXYMode::Mode3, {390, 300}}}) {
     Cad.SetXYMode(R.Mode);
     EXPECT_EQ(Cad.XYConvert({10, 300}), R.Out) << int(R.Mode);
     EXPECT_EQ(Cad.XYConvert(R.Out), (TPoint{10, 300})) << int(R.Mode);

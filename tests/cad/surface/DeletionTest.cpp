@@ -77,7 +77,8 @@ TEST_F(GroupSurface, DeletingAGroupTakesItsUnlockedMembersAndKeepsTheLockedOne) 
   EXPECT_EQ(Order(Cad), (std::vector<String>{"Before", "Locked", "After", "Line"}));
   ExpectIndicesTrue(Cad);
 
-  // The locked member stays, no longer naming the removed group; its removed member is gone from it.
+  // The locked member stays, no longer naming the removed group; its removed member is gone from
+  // it.
   EXPECT_EQ(Locked->ParentIndex, -1);
   EXPECT_TRUE(Locked->Children.empty());
   // The connector lost its start with Free and still ends on After, now at index 2.
@@ -178,7 +179,8 @@ TEST(Deletion, DeletingALayerDeletesItsShapesLockedOrNotAndMovesTheCurrentLayer)
   std::vector<std::string> Log;
   Cad.OnShapeDeleted = [&](TMyShape* S) { Log.push_back("shape " + S->Name()); };
   Cad.OnDeleteLayer = [&](int Id, const String& Name, bool) {
-    Log.push_back("layer " + std::to_string(Id) + Name + " left=" + std::to_string(Cad.LayerCount()));
+    Log.push_back("layer " + std::to_string(Id) + Name +
+                  " left=" + std::to_string(Cad.LayerCount()));
   };
   EXPECT_FALSE(Cad.DeleteLayer(7));
   EXPECT_TRUE(Log.empty());

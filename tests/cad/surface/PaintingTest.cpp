@@ -167,7 +167,8 @@ void ExpectPartialEqualsFull(TZiVAD& Cad, TMyShape* S, const TRect& A) {
   Cad.PaintRect(A);
   std::size_t i = 0;
   for (int Y = A.Top; Y < A.Bottom; ++Y)
-    for (int X = A.Left; X < A.Right; ++X, ++i) ASSERT_EQ(Cad.Canvas().Pixel(X, Y), Full[i]) << X << "," << Y;
+    for (int X = A.Left; X < A.Right; ++X, ++i)
+      ASSERT_EQ(Cad.Canvas().Pixel(X, Y), Full[i]) << X << "," << Y;
 }
 
 TEST_F(Painting, EllipseOutlineBeyondItsCornersAtHighZoomIsRepainted) {
@@ -191,7 +192,8 @@ TEST_F(Painting, PartialRepaintsOfHalfPixelCoordinatesEqualTheFullRepaint) {
   const int Rc = AddShape(TDrawTool::SpRectangle, Box(10.5f, 10.5f, 52.5f, 31.5f));
   ASSERT_EQ(Cad.ShapeByIndex(Rc)->Points[0], MyPoint(7, 7));
   const int E = AddShape(TDrawTool::SpEllipse, Box(61.5f, 10.5f, 94.5f, 43.5f));
-  AddShape(TDrawTool::SpPolygon, {MyPoint(13.5f, 49.5f), MyPoint(67.5f, 55.5f), MyPoint(40.5f, 88.5f)});
+  AddShape(TDrawTool::SpPolygon,
+           {MyPoint(13.5f, 49.5f), MyPoint(67.5f, 55.5f), MyPoint(40.5f, 88.5f)});
   AddShape(TDrawTool::SpLine, {MyPoint(76.5f, 52.5f), MyPoint(145.5f, 91.5f)});
   const int G = AddShape(TDrawTool::SpRectangle, Box(97.5f, 13.5f, 151.5f, 46.5f), 0.3);
   TMyShape* Grad = Cad.ShapeByIndex(G);
@@ -209,9 +211,10 @@ TEST_F(Painting, PartialRepaintsOfHalfPixelCoordinatesEqualTheFullRepaint) {
   for (int Y = 0; Y < 140; ++Y)
     for (int X = 0; X < 200; ++X) Full.push_back(At(X, Y));
 
-  for (const TRect& A : {Rect(1, 1, 60, 40), Rect(2, 2, 60, 40), Rect(9, 9, 31, 31), Rect(10, 11, 55, 35),
-                         Rect(51, 3, 54, 44), Rect(3, 31, 71, 34), Rect(61, 7, 143, 95), Rect(97, 13, 155, 50),
-                         Rect(11, 47, 150, 94), Rect(60, 21, 97, 46)}) {
+  for (const TRect& A :
+       {Rect(1, 1, 60, 40), Rect(2, 2, 60, 40), Rect(9, 9, 31, 31), Rect(10, 11, 55, 35),
+        Rect(51, 3, 54, 44), Rect(3, 31, 71, 34), Rect(61, 7, 143, 95), Rect(97, 13, 155, 50),
+        Rect(11, 47, 150, 94), Rect(60, 21, 97, 46)}) {
     SCOPED_TRACE(std::to_string(A.Left) + "," + std::to_string(A.Top));
     // Everything else blue first, so that the area must be painted again to match.
     Cad.SetColorOfBackGround(clBlue);
@@ -219,7 +222,8 @@ TEST_F(Painting, PartialRepaintsOfHalfPixelCoordinatesEqualTheFullRepaint) {
     Cad.SetColorOfBackGround(clWhite);
     Cad.PaintRect(A);
     for (int Y = A.Top; Y < A.Bottom; ++Y)
-      for (int X = A.Left; X < A.Right; ++X) ASSERT_EQ(At(X, Y), Full[std::size_t(Y * 200 + X)]) << X << "," << Y;
+      for (int X = A.Left; X < A.Right; ++X)
+        ASSERT_EQ(At(X, Y), Full[std::size_t(Y * 200 + X)]) << X << "," << Y;
   }
   EXPECT_EQ(Cad.BackBitmap->Canvas().Origin(), Point(0, 0));
 }
@@ -258,7 +262,8 @@ TEST_F(Painting, SurfacesOwnBackgroundBitmapHandedBackIsConvertedTo24Bits) {
 TEST_F(Painting, DiagonalBarCrossingASmallAreaWithoutAPointInItIsRepainted) {
   // A bar 2 pixels thick from about (130, 170) to (170, 130): its box is no larger than the
   // area and none of its corners lies in it, but its middle crosses it.
-  const int L = AddShape(TDrawTool::SpRectangle, Box(121.72f, 149, 178.28f, 151), -std::numbers::pi / 4);
+  const int L =
+      AddShape(TDrawTool::SpRectangle, Box(121.72f, 149, 178.28f, 151), -std::numbers::pi / 4);
   ExpectPartialEqualsFull(Cad, Cad.ShapeByIndex(L), Rect(140, 140, 182, 182));
   EXPECT_EQ(Cad.PaintList, TMyShapeNo{std::uint32_t(L)});
 }

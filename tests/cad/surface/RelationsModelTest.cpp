@@ -109,7 +109,8 @@ struct Model {
     // Every reference to a removed shape is dropped.
     for (auto& [K, S] : Shapes) {
       auto Gone = [this](int X) { return !Live(X); };
-      S.Children.erase(std::remove_if(S.Children.begin(), S.Children.end(), Gone), S.Children.end());
+      S.Children.erase(std::remove_if(S.Children.begin(), S.Children.end(), Gone),
+                       S.Children.end());
       S.Links.erase(std::remove_if(S.Links.begin(), S.Links.end(), Gone), S.Links.end());
       if (S.Parent >= 0 && !Live(S.Parent)) S.Parent = -1;
       if (S.Start >= 0 && !Live(S.Start)) S.Start = S.StartAnchor = -1;
@@ -119,7 +120,8 @@ struct Model {
   }
 
   bool DeleteLayer(int LayerId) {
-    auto It = std::find_if(Layers.begin(), Layers.end(), [&](const ModelLayer& L) { return L.Id == LayerId; });
+    auto It = std::find_if(Layers.begin(), Layers.end(),
+                           [&](const ModelLayer& L) { return L.Id == LayerId; });
     if (It == Layers.end()) return false;
     std::vector<int> Ids;
     for (int Id : Order)
@@ -128,7 +130,8 @@ struct Model {
     bool Result = true;
     for (int Id : Ids) Result = DeleteShape(Id);
     if (Result) {
-      It = std::find_if(Layers.begin(), Layers.end(), [&](const ModelLayer& L) { return L.Id == LayerId; });
+      It = std::find_if(Layers.begin(), Layers.end(),
+                        [&](const ModelLayer& L) { return L.Id == LayerId; });
       Layers.erase(It);
       ++LayerDeletedEvents;
       Current = Layers.empty() ? -1 : Layers.front().Id;
@@ -148,12 +151,14 @@ struct SnapshotExpectation {
 // The run
 // ---------------------------------------------------------------------------------------------
 
-const char* const kClassNames[] = {"TMyRectangle", "TMyLinkPoint", "TMyLineLinkLine", "TMyEllipse", "TMyLine",
-                                   "TMyRuleLine",  "TMyPolyLine",  "TMyPolygon",      "TMyPolyBezier", "TMyText",
-                                   "TMyImage",     "TMyElliArc",   "TMyLinkLine",     "TMyCombine", "TMyGroup"};
-const char* const kActions[] = {"ACT_ADD",        "ACT_CHANGE",           "ACT_DELETE",     "ACT_GROUP",
-                                "ACT_UNGROUP",    "ACT_BRINGTOFRONT",     "ACT_SENDTOBACK", "ACT_SENDTOBACKBYSTEP",
-                                "ACT_BRINGTOFRONTBYSTEP", "ACT_NOTHING"};
+const char* const kClassNames[] = {"TMyRectangle",  "TMyLinkPoint", "TMyLineLinkLine", "TMyEllipse",
+                                   "TMyLine",       "TMyRuleLine",  "TMyPolyLine",     "TMyPolygon",
+                                   "TMyPolyBezier", "TMyText",      "TMyImage",        "TMyElliArc",
+                                   "TMyLinkLine",   "TMyCombine",   "TMyGroup"};
+const char* const kActions[] = {"ACT_ADD",        "ACT_CHANGE",           "ACT_DELETE",
+                                "ACT_GROUP",      "ACT_UNGROUP",          "ACT_BRINGTOFRONT",
+                                "ACT_SENDTOBACK", "ACT_SENDTOBACKBYSTEP", "ACT_BRINGTOFRONTBYSTEP",
+                                "ACT_NOTHING"};
 
 class RelationsRun {
  public:
@@ -187,7 +192,9 @@ class RelationsRun {
 
   int Pick(int N) { return std::uniform_int_distribution<int>(0, N - 1)(Rng); }
   Single Coord() { return Single(Pick(500)); }
-  TMyShape* RandomShape() { return Cad.ShapeCount() ? Cad.ShapeByIndex(Pick(Cad.ShapeCount())) : nullptr; }
+  TMyShape* RandomShape() {
+    return Cad.ShapeCount() ? Cad.ShapeByIndex(Pick(Cad.ShapeCount())) : nullptr;
+  }
 
   std::vector<TMyShape*> TopLevel() {
     std::vector<TMyShape*> R;
@@ -217,22 +224,34 @@ class RelationsRun {
   }
 
   String AddThroughHost() {
-    static const TDrawTool Tools[] = {TDrawTool::SpLine,     TDrawTool::SpRuleLine,   TDrawTool::SpPolyLine,
-                                      TDrawTool::SpPolygon,  TDrawTool::SpRectangle,  TDrawTool::SpEllipse,
-                                      TDrawTool::SpText,     TDrawTool::SpPolyBezier, TDrawTool::SpElliArc,
-                                      TDrawTool::SpLineLinkLine};
+    static const TDrawTool Tools[] = {TDrawTool::SpLine,      TDrawTool::SpRuleLine,
+                                      TDrawTool::SpPolyLine,  TDrawTool::SpPolygon,
+                                      TDrawTool::SpRectangle, TDrawTool::SpEllipse,
+                                      TDrawTool::SpText,      TDrawTool::SpPolyBezier,
+                                      TDrawTool::SpElliArc,   TDrawTool::SpLineLinkLine};
     const TDrawTool Tool = Tools[Pick(10)];
     size_t N = 2;
     switch (Tool) {
       case TDrawTool::SpPolyLine:
-      case TDrawTool::SpPolygon: N = 2 + size_t(Pick(4)); break;
+      case TDrawTool::SpPolygon:
+        N = 2 + size_t(Pick(4));
+        break;
       case TDrawTool::SpRectangle:
       case TDrawTool::SpEllipse:
-      case TDrawTool::SpText: N = 4; break;
-      case TDrawTool::SpPolyBezier: N = 1 + 3 * size_t(Pick(3)); break;
-      case TDrawTool::SpElliArc: N = 3; break;
-      case TDrawTool::SpLineLinkLine: N = 1 + size_t(Pick(4)); break;
-      default: break;
+      case TDrawTool::SpText:
+        N = 4;
+        break;
+      case TDrawTool::SpPolyBezier:
+        N = 1 + 3 * size_t(Pick(3));
+        break;
+      case TDrawTool::SpElliArc:
+        N = 3;
+        break;
+      case TDrawTool::SpLineLinkLine:
+        N = 1 + size_t(Pick(4));
+        break;
+      default:
+        break;
     }
     std::vector<TMyPoint> Pts;
     for (size_t I = 0; I < N; ++I) Pts.push_back(TMyPoint{Coord(), Coord()});
@@ -253,9 +272,12 @@ class RelationsRun {
   String StoreOtherKind() {
     std::unique_ptr<TMyShape> S;
     const int How = Pick(4);
-    if (How == 0) S = Cad.CreateShapeForTool(TDrawTool::SpLinkLine);
-    else if (How == 1) S = Cad.CreateShapeForTool(Pick(2) ? TDrawTool::SpLinkPoint : TDrawTool::SpImage);
-    else S = Cad.CreateShapeByClassName(kClassNames[Pick(15)], Pick(2) ? &Cad : nullptr);
+    if (How == 0)
+      S = Cad.CreateShapeForTool(TDrawTool::SpLinkLine);
+    else if (How == 1)
+      S = Cad.CreateShapeForTool(Pick(2) ? TDrawTool::SpLinkPoint : TDrawTool::SpImage);
+    else
+      S = Cad.CreateShapeByClassName(kClassNames[Pick(15)], Pick(2) ? &Cad : nullptr);
     const bool IsLine = dynamic_cast<TMyLinkLine*>(S.get()) != nullptr;
     const Single X = Coord(), Y = Coord();
     if (dynamic_cast<TMyRectangle*>(S.get()))
@@ -302,7 +324,8 @@ class RelationsRun {
     return R;
   }
 
-  // As the connector code re-attaches an end: the old shape forgets the line, the new one learns it.
+  // As the connector code re-attaches an end: the old shape forgets the line, the new one learns
+  // it.
   void AttachReal(TMyLinkLine* L, int End, TMyShape* Target, int Anchor) {
     int& Index = End == 0 ? L->StartShapeIndex : L->EndShapeIndex;
     int& AnchorRef = End == 0 ? L->StartAnchor : L->EndAnchor;
@@ -318,11 +341,13 @@ class RelationsRun {
     if (Lines.empty() || !Target) return "no attach";
     TMyLinkLine* L = Lines[size_t(Pick(int(Lines.size())))];
     if (Target == L) return "no attach to itself";
-    if (Target->Anchors.empty()) Target->Anchors.push_back(Target->Points.empty() ? TMyPoint{} : Target->Points[0]);
+    if (Target->Anchors.empty())
+      Target->Anchors.push_back(Target->Points.empty() ? TMyPoint{} : Target->Points[0]);
     const int End = Pick(2), Anchor = Pick(Target->AnchorCount());
     AttachReal(L, End, Target, Anchor);
     M.Attach(L->ShapeId, End, Target->ShapeId, Anchor);
-    return "attach " + std::to_string(L->ShapeId) + "/" + std::to_string(End) + " to " + std::to_string(Target->ShapeId);
+    return "attach " + std::to_string(L->ShapeId) + "/" + std::to_string(End) + " to " +
+           std::to_string(Target->ShapeId);
   }
 
   String FreeEnd() {
@@ -351,7 +376,8 @@ class RelationsRun {
   }
 
   String Delete() {
-    const int Id = Pick(8) == 0 || Cad.ShapeCount() == 0 ? Cad.NextShapeId + 5 : RandomShape()->ShapeId;
+    const int Id =
+        Pick(8) == 0 || Cad.ShapeCount() == 0 ? Cad.NextShapeId + 5 : RandomShape()->ShapeId;
     const bool Journal = Pick(2) != 0;
     const bool Got = Cad.DeleteShape(Id, Journal);
     EXPECT_EQ(Got, M.DeleteShape(Id));
@@ -359,7 +385,9 @@ class RelationsRun {
   }
 
   String DeleteLayer() {
-    const int Id = M.Layers.empty() || Pick(6) == 0 ? Cad.NextLayerId + 3 : M.Layers[size_t(Pick(int(M.Layers.size())))].Id;
+    const int Id = M.Layers.empty() || Pick(6) == 0
+                       ? Cad.NextLayerId + 3
+                       : M.Layers[size_t(Pick(int(M.Layers.size())))].Id;
     const bool Got = Cad.DeleteLayer(Id);
     EXPECT_EQ(Got, M.DeleteLayer(Id));
     return "delete layer " + std::to_string(Id);
@@ -367,7 +395,8 @@ class RelationsRun {
 
   String AddLayer() {
     const bool Existing = !M.Layers.empty() && Pick(5) == 0;
-    const String Name = Existing ? M.Layers[size_t(Pick(int(M.Layers.size())))].Name : "L" + std::to_string(++LayerNames);
+    const String Name = Existing ? M.Layers[size_t(Pick(int(M.Layers.size())))].Name
+                                 : "L" + std::to_string(++LayerNames);
     const int Got = Cad.AddLayer(Name, Pick(2) != 0);
     if (Existing) {
       EXPECT_EQ(Got, -1);
@@ -441,7 +470,8 @@ class RelationsRun {
     return R;
   }
   bool IsLive(const TMyShape* S) const {
-    return std::any_of(Cad.Shapes.begin(), Cad.Shapes.end(), [S](const auto& P) { return P.get() == S; });
+    return std::any_of(Cad.Shapes.begin(), Cad.Shapes.end(),
+                       [S](const auto& P) { return P.get() == S; });
   }
   std::vector<int> LiveOnly(std::vector<int> L) const {
     L.erase(std::remove_if(L.begin(), L.end(), [this](int X) { return !M.Live(X); }), L.end());
@@ -484,7 +514,8 @@ class RelationsRun {
     EXPECT_EQ(LayerDeletedEvents, M.LayerDeletedEvents);
     // No reference of the surface to a freed shape.
     for (TMyShape* S : Cad.Selection) EXPECT_TRUE(IsLive(S));
-    for (TMyShape* S : {Cad.ActiveShape, Cad.SelectedChild, Cad.ClickThroughShape, Cad.LitAnchorShape})
+    for (TMyShape* S :
+         {Cad.ActiveShape, Cad.SelectedChild, Cad.ClickThroughShape, Cad.LitAnchorShape})
       EXPECT_TRUE(S == nullptr || IsLive(S));
     CheckJournal();
   }
@@ -497,7 +528,8 @@ class RelationsRun {
       if (I == 0) {
         EXPECT_EQ(Id, 0);
       } else {
-        EXPECT_TRUE(Id == Expected || Id == Expected + 1) << "action " << Id << " after " << Expected;
+        EXPECT_TRUE(Id == Expected || Id == Expected + 1)
+            << "action " << Id << " after " << Expected;
       }
       Expected = Id;
     }
@@ -526,7 +558,8 @@ class RelationsRun {
       }
       Present.insert(Snap.Tag());
       const SnapshotExpectation& E = Snapshots.at(Snap.Tag());
-      SCOPED_TRACE("snapshot of " + std::to_string(Snap.ShapeId) + " in action " + std::to_string(Rec.ActionId));
+      SCOPED_TRACE("snapshot of " + std::to_string(Snap.ShapeId) + " in action " +
+                   std::to_string(Rec.ActionId));
       // Relations to removed shapes are gone; the rest still name the same shapes.
       EXPECT_EQ(IdOrFree(Snap.ParentIndex), M.Live(E.Parent) ? E.Parent : -1);
       EXPECT_EQ(Ids(Snap.Children), LiveOnly(E.Children));

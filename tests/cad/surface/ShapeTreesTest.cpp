@@ -96,7 +96,8 @@ TEST(ShapeTrees, AttachedConnectorEndsFollowTheAnchorsOfTheirShapes) {
   test::MakeGroup(Group, {Member});
   Member->Anchors = {TMyPoint{0, 5}, TMyPoint{10, 5}};
   Other->Anchors = {TMyPoint{100, 5}};
-  TMyLinkLine* Both = test::StoreConnector(Cad, {TMyPoint{10, 5}, TMyPoint{50, 5}, TMyPoint{100, 5}});
+  TMyLinkLine* Both =
+      test::StoreConnector(Cad, {TMyPoint{10, 5}, TMyPoint{50, 5}, TMyPoint{100, 5}});
   test::Attach(Both, 0, Member, 1);
   test::Attach(Both, 1, Other, 0);
   // One end on the member, the other free; and one whose anchor number names no anchor.

@@ -42,7 +42,8 @@ TEST(SurfaceCore, NewSurfaceHasOneCurrentLayerAndItsDefaults) {
   EXPECT_EQ(Cad.FormatVersion, "XP.h");
 
   // The control paints all of itself and handles every click itself.
-  EXPECT_EQ(Cad.ControlStyle(), (TControlStyle{TControlStyleItem::csOpaque, TControlStyleItem::csReplicatable}));
+  EXPECT_EQ(Cad.ControlStyle(),
+            (TControlStyle{TControlStyleItem::csOpaque, TControlStyleItem::csReplicatable}));
   EXPECT_EQ(Cad.Cursor(), crCross);
   // Selecting mode.
   EXPECT_EQ(Cad.ShapeTool(), TDrawTool::SpSelecting);
@@ -113,9 +114,9 @@ TEST(SurfaceCore, AddLayerRefusesAnExistingNameAndMakesANewLayerCurrent) {
   std::vector<std::string> Log;
   Cad.OnNewLayer = [&](int Id, const String& Name, bool Visible) {
     // Raised after the record is appended and made current, before the counter moves on.
-    Log.push_back(std::to_string(Id) + Name + (Visible ? "+" : "-") + " count=" +
-                  std::to_string(Cad.LayerCount()) + " current=" + std::to_string(Cad.CurrentLayerId) +
-                  " next=" + std::to_string(Cad.NextLayerId));
+    Log.push_back(std::to_string(Id) + Name + (Visible ? "+" : "-") +
+                  " count=" + std::to_string(Cad.LayerCount()) + " current=" +
+                  std::to_string(Cad.CurrentLayerId) + " next=" + std::to_string(Cad.NextLayerId));
   };
   EXPECT_EQ(Cad.AddLayer("Layer0", true), -1);
   EXPECT_EQ(Cad.LayerCount(), 1);
@@ -211,9 +212,11 @@ const TMyPoint P0{0, 0}, P1{5, 5}, P2{10, 0}, P3{20, 30};
 INSTANTIATE_TEST_SUITE_P(
     SurfaceCore, AddShapeTable,
     ::testing::Values(
-        AddShapeRow{"Rectangle", TDrawTool::SpRectangle, Box(1, 2, 11, 12), "TMyRectangle", Box(1, 2, 11, 12)},
+        AddShapeRow{"Rectangle", TDrawTool::SpRectangle, Box(1, 2, 11, 12), "TMyRectangle",
+                    Box(1, 2, 11, 12)},
         AddShapeRow{"RectangleOfThree", TDrawTool::SpRectangle, {P0, P1, P2}, nullptr, {}},
-        AddShapeRow{"Ellipse", TDrawTool::SpEllipse, Box(1, 2, 11, 12), "TMyEllipse", Box(1, 2, 11, 12)},
+        AddShapeRow{"Ellipse", TDrawTool::SpEllipse, Box(1, 2, 11, 12), "TMyEllipse",
+                    Box(1, 2, 11, 12)},
         AddShapeRow{"Text", TDrawTool::SpText, Box(1, 2, 11, 12), "TMyText", Box(1, 2, 11, 12)},
         AddShapeRow{"Line", TDrawTool::SpLine, {P0, P3}, "TMyLine", {P0, P3}},
         AddShapeRow{"LineOfThree", TDrawTool::SpLine, {P0, P1, P3}, nullptr, {}},
@@ -223,9 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A polygon of N points stores N + 1, closed on the first.
         AddShapeRow{"Polygon", TDrawTool::SpPolygon, {P0, P2, P3}, "TMyPolygon", {P0, P2, P3, P0}},
         AddShapeRow{"PolyBezierOfOne", TDrawTool::SpPolyBezier, {P1}, "TMyPolyBezier", {P1}},
-        AddShapeRow{"PolyBezierOfFour", TDrawTool::SpPolyBezier, {P0, P1, P2, P3}, "TMyPolyBezier", {P0, P1, P2, P3}},
+        AddShapeRow{"PolyBezierOfFour",
+                    TDrawTool::SpPolyBezier,
+                    {P0, P1, P2, P3},
+                    "TMyPolyBezier",
+                    {P0, P1, P2, P3}},
         AddShapeRow{"PolyBezierOfFive", TDrawTool::SpPolyBezier, {P0, P1, P2, P3, P0}, nullptr, {}},
-        AddShapeRow{"ElliArc", TDrawTool::SpElliArc, {P0, TMyPoint{4, 7}, P3}, "TMyElliArc", {P0, TMyPoint{4, 7}, P3}},
+        AddShapeRow{"ElliArc",
+                    TDrawTool::SpElliArc,
+                    {P0, TMyPoint{4, 7}, P3},
+                    "TMyElliArc",
+                    {P0, TMyPoint{4, 7}, P3}},
         // Equal vertical steps: the middle point goes and a straight line is made.
         AddShapeRow{"ElliArcDegenerate", TDrawTool::SpElliArc, {P0, P1, P2}, "TMyLine", {P0, P2}},
         AddShapeRow{"ElliArcOfTwo", TDrawTool::SpElliArc, {P0, P1}, nullptr, {}},
@@ -239,10 +250,20 @@ INSTANTIATE_TEST_SUITE_P(
         AddShapeRow{"InfinitePoint", TDrawTool::SpLine, {P0, TMyPoint{1, INFINITY}}, nullptr, {}},
         // Finite as given, but not once kept as Single or divided by the zoom.
         AddShapeRow{"AngleTooLargeForSingle", TDrawTool::SpLine, {P0, P3}, nullptr, {}, 1e39L},
-        AddShapeRow{"PointOverflowsAtHalfZoom", TDrawTool::SpLine, {P0, TMyPoint{3e38f, 1}}, nullptr, {}, 0, 0.5},
-        AddShapeRow{"LargePointAtZoomOne", TDrawTool::SpLine, {P0, TMyPoint{3e38f, 1}}, "TMyLine",
+        AddShapeRow{"PointOverflowsAtHalfZoom",
+                    TDrawTool::SpLine,
+                    {P0, TMyPoint{3e38f, 1}},
+                    nullptr,
+                    {},
+                    0,
+                    0.5},
+        AddShapeRow{"LargePointAtZoomOne",
+                    TDrawTool::SpLine,
+                    {P0, TMyPoint{3e38f, 1}},
+                    "TMyLine",
                     {P0, TMyPoint{3e38f, 1}}},
-        AddShapeRow{"HalfZoom", TDrawTool::SpLine, {P0, P3}, "TMyLine", {P0, TMyPoint{40, 60}}, 0, 0.5}),
+        AddShapeRow{
+            "HalfZoom", TDrawTool::SpLine, {P0, P3}, "TMyLine", {P0, TMyPoint{40, 60}}, 0, 0.5}),
     [](const ::testing::TestParamInfo<AddShapeRow>& I) { return std::string(I.param.Label); });
 
 TEST(SurfaceCore, AddShapeNumbersSelectsJournalsAndFindsShapesByName) {
@@ -255,11 +276,13 @@ TEST(SurfaceCore, AddShapeNumbersSelectsJournalsAndFindsShapesByName) {
     // After the store, before the journal entry and the selection.
     EXPECT_EQ(AShape, Cad.ActiveShape);
     Log.push_back(AShape->Name() + " count=" + std::to_string(Count) +
-                  " journal=" + std::to_string(Cad.Journal.size()) + " selected=" + std::to_string(Cad.SelectedCount()));
+                  " journal=" + std::to_string(Cad.Journal.size()) +
+                  " selected=" + std::to_string(Cad.SelectedCount()));
   };
   EXPECT_EQ(Cad.AddShape(&Cad, TDrawTool::SpRectangle, "First", Box(0, 0, 10, 10), 0, ""), 0);
   EXPECT_EQ(Cad.AddShape(&Cad, TDrawTool::SpRectangle, "Second", Box(20, 20, 30, 40), 0, ""), 1);
-  EXPECT_EQ(Log, (std::vector<std::string>{"First count=1 journal=0 selected=0", "Second count=2 journal=1 selected=1"}));
+  EXPECT_EQ(Log, (std::vector<std::string>{"First count=1 journal=0 selected=0",
+                                           "Second count=2 journal=1 selected=1"}));
 
   TMyShape* First = Cad.ShapeByName("First");
   TMyShape* Second = Cad.ShapeByName("Second");
@@ -294,22 +317,28 @@ TEST(SurfaceCore, AddShapeReadsPointsInTheCornerSystemAndDividesByZoom) {
     TXYMode Mode;
     TMyPoint Expected(int W, int H) const {
       switch (Mode) {
-        case TXYMode::Mode0: return {10, 5};
-        case TXYMode::Mode1: return {10, Single(H - 5)};
-        case TXYMode::Mode2: return {Single(W - 10), Single(H - 5)};
-        case TXYMode::Mode3: return {Single(W - 10), 5};
+        case TXYMode::Mode0:
+          return {10, 5};
+        case TXYMode::Mode1:
+          return {10, Single(H - 5)};
+        case TXYMode::Mode2:
+          return {Single(W - 10), Single(H - 5)};
+        case TXYMode::Mode3:
+          return {Single(W - 10), 5};
       }
       return {};
     }
   };
-  for (Row R : {Row{TXYMode::Mode0}, Row{TXYMode::Mode1}, Row{TXYMode::Mode2}, Row{TXYMode::Mode3}}) {
+  for (Row R :
+       {Row{TXYMode::Mode0}, Row{TXYMode::Mode1}, Row{TXYMode::Mode2}, Row{TXYMode::Mode3}}) {
     SCOPED_TRACE(int(R.Mode));
     TZiVAD Cad;
     Cad.SetBounds(0, 0, 400, 305);
     Cad.SetXYMode(R.Mode);
     const int W = Cad.Width(), H = Cad.Height();
     ASSERT_GT(H, 0);
-    const int Id = Cad.AddShape(&Cad, TDrawTool::SpLine, "", {TMyPoint{10, 5}, TMyPoint{10, 5}}, 0, "");
+    const int Id =
+        Cad.AddShape(&Cad, TDrawTool::SpLine, "", {TMyPoint{10, 5}, TMyPoint{10, 5}}, 0, "");
     TMyShape* S = Cad.ShapeByIndex(Cad.IndexOfShapeId(Id));
     ASSERT_NE(S, nullptr);
     EXPECT_EQ(S->Points[0], R.Expected(W, H));
@@ -330,7 +359,8 @@ TEST(SurfaceCore, AddShapeReadsPointsInTheCornerSystemAndDividesByZoom) {
   Cad.SetBounds(0, 0, 400, 305);
   ASSERT_EQ(Cad.Height(), 305);
   Cad.SetXYMode(TXYMode::Mode1);
-  const int Id = Cad.AddShape(&Cad, TDrawTool::SpLine, "", {TMyPoint{10, 5}, TMyPoint{30, 5}}, 0, "");
+  const int Id =
+      Cad.AddShape(&Cad, TDrawTool::SpLine, "", {TMyPoint{10, 5}, TMyPoint{30, 5}}, 0, "");
   TMyShape* S = Cad.ShapeByIndex(Cad.IndexOfShapeId(Id));
   EXPECT_EQ(S->Points[0], (TMyPoint{5, 150}));
   EXPECT_EQ(S->Points[1], (TMyPoint{15, 150}));
@@ -465,7 +495,8 @@ TEST(SurfaceCore, OnShapeAddedMayReplaceOrDeleteTheNewShape) {
   Cad.OnShapeAdded = [&](TMyShape*& AShape, int) { AShape = Other; };
   const size_t JournalBefore = Cad.Journal.size();
   // The replacement is what is journalled, returned and selected; the new shape stays stored.
-  EXPECT_EQ(Cad.AddShape(&Cad, TDrawTool::SpRectangle, "New", Box(10, 10, 15, 15), 0, ""), Other->ShapeId);
+  EXPECT_EQ(Cad.AddShape(&Cad, TDrawTool::SpRectangle, "New", Box(10, 10, 15, 15), 0, ""),
+            Other->ShapeId);
   EXPECT_EQ(Cad.ShapeCount(), 2);
   EXPECT_EQ(Cad.Selection, TArrMyShape{Other});
   EXPECT_EQ(Cad.ActiveShape, Other);
@@ -486,16 +517,26 @@ TEST(SurfaceCore, OnShapeAddedMayReplaceOrDeleteTheNewShape) {
 
 TEST(SurfaceCore, CreateShapeForToolMakesEachDrawingToolsClassUnstored) {
   const std::vector<std::pair<TDrawTool, const char*>> Rows = {
-      {TDrawTool::SpLinkLine, "TMyLinkLine"},       {TDrawTool::SpSelecting, nullptr},
-      {TDrawTool::SpRotateSelecting, nullptr},      {TDrawTool::SpLine, "TMyLine"},
-      {TDrawTool::SpRuleLine, "TMyRuleLine"},       {TDrawTool::SpPolyLine, "TMyPolyLine"},
-      {TDrawTool::SpRectangle, "TMyRectangle"},     {TDrawTool::SpLinkPoint, "TMyLinkPoint"},
-      {TDrawTool::SpLineLinkLine, "TMyLineLinkLine"}, {TDrawTool::SpEllipse, "TMyEllipse"},
-      {TDrawTool::SpText, "TMyText"},               {TDrawTool::SpImage, "TMyImage"},
-      {TDrawTool::SpPolygon, "TMyPolygon"},         {TDrawTool::SpPolyBezier, "TMyPolyBezier"},
-      {TDrawTool::SpElliArc, "TMyElliArc"},         {TDrawTool::SpClose, nullptr},
-      {TDrawTool::SpPolylinePolygonPointRemoving, nullptr}, {TDrawTool::SpPolylinePolygonPointAdding, nullptr},
-      {TDrawTool::SpDragWhole, nullptr},            {TDrawTool::SpBrowse, nullptr}};
+      {TDrawTool::SpLinkLine, "TMyLinkLine"},
+      {TDrawTool::SpSelecting, nullptr},
+      {TDrawTool::SpRotateSelecting, nullptr},
+      {TDrawTool::SpLine, "TMyLine"},
+      {TDrawTool::SpRuleLine, "TMyRuleLine"},
+      {TDrawTool::SpPolyLine, "TMyPolyLine"},
+      {TDrawTool::SpRectangle, "TMyRectangle"},
+      {TDrawTool::SpLinkPoint, "TMyLinkPoint"},
+      {TDrawTool::SpLineLinkLine, "TMyLineLinkLine"},
+      {TDrawTool::SpEllipse, "TMyEllipse"},
+      {TDrawTool::SpText, "TMyText"},
+      {TDrawTool::SpImage, "TMyImage"},
+      {TDrawTool::SpPolygon, "TMyPolygon"},
+      {TDrawTool::SpPolyBezier, "TMyPolyBezier"},
+      {TDrawTool::SpElliArc, "TMyElliArc"},
+      {TDrawTool::SpClose, nullptr},
+      {TDrawTool::SpPolylinePolygonPointRemoving, nullptr},
+      {TDrawTool::SpPolylinePolygonPointAdding, nullptr},
+      {TDrawTool::SpDragWhole, nullptr},
+      {TDrawTool::SpBrowse, nullptr}};
   TZiVAD Cad;
   Cad.SetLinkLineDrawStyle(TLinkLineDrawStyle::lldsFree);
   for (const auto& [Tool, Class] : Rows) {
@@ -518,9 +559,10 @@ TEST(SurfaceCore, CreateShapeForToolMakesEachDrawingToolsClassUnstored) {
 
 TEST(SurfaceCore, CreateShapeByClassNameKnowsExactlyTheFifteenClasses) {
   TZiVAD Cad, Other;
-  for (const char* Name : {"TMyRectangle", "TMyLinkPoint", "TMyLineLinkLine", "TMyEllipse", "TMyLine", "TMyRuleLine",
-                           "TMyPolyLine", "TMyPolygon", "TMyPolyBezier", "TMyText", "TMyImage", "TMyElliArc",
-                           "TMyLinkLine", "TMyCombine", "TMyGroup"}) {
+  for (const char* Name :
+       {"TMyRectangle", "TMyLinkPoint", "TMyLineLinkLine", "TMyEllipse", "TMyLine", "TMyRuleLine",
+        "TMyPolyLine", "TMyPolygon", "TMyPolyBezier", "TMyText", "TMyImage", "TMyElliArc",
+        "TMyLinkLine", "TMyCombine", "TMyGroup"}) {
     SCOPED_TRACE(Name);
     auto S = Cad.CreateShapeByClassName(Name, nullptr);
     ASSERT_NE(S, nullptr);
@@ -604,7 +646,7 @@ TEST(SurfaceCore, SelectionHoldsTopLevelShapesOnceInSelectionOrder) {
 
   Cad.SelectShape(Member);  // the group is selected for its member
   Cad.SelectShape(A);
-  Cad.SelectShape(Group);   // already there
+  Cad.SelectShape(Group);  // already there
   Cad.SelectShape(nullptr);
   EXPECT_EQ(Cad.Selection, (TArrMyShape{Group, A}));
   EXPECT_EQ(Cad.IndexOfSelected(A), 1);
@@ -705,7 +747,8 @@ TEST(SurfaceCore, SettersIgnoreValuesOutsideTheirRange) {
       {"Ratio NaN", [](TZiVAD& C) { C.SetRatio(std::nan("")); }, Ratio, 1},
       {"Ratio infinity", [Inf](TZiVAD& C) { C.SetRatio(Inf); }, Ratio, 1},
       {"Ratio 0.25", [](TZiVAD& C) { C.SetRatio(0.25); }, Ratio, 0.25},
-      {"Zoom NaN", [](TZiVAD& C) { C.SetZoom(std::nan("")); }, [](TZiVAD& C) { return C.Zoom(); }, 1},
+      {"Zoom NaN", [](TZiVAD& C) { C.SetZoom(std::nan("")); }, [](TZiVAD& C) { return C.Zoom(); },
+       1},
       {"PageWidth 0", [](TZiVAD& C) { C.SetPageWidth(0); }, Page, 210297},
       {"PageHeight 0", [](TZiVAD& C) { C.SetPageHeight(0); }, Page, 210297},
   };
