@@ -244,18 +244,20 @@ void TBitmap::Assign(const TPersistent& Source) {
   FTransparentColor = B->FTransparentColor;
 }
 
-QImage TBitmap::ToImage() const {
-  if (FImpl->Image.isNull()) return {};
-  return FImpl->Image.convertToFormat(QImage::Format_RGB32);
+QImage ToQImage(const TBitmap& Bitmap) {
+  const QImage& Image = Bitmap.impl().Image;
+  if (Image.isNull()) return {};
+  return Image.convertToFormat(QImage::Format_RGB32);
 }
 
-void TBitmap::FromImage(const QImage& Image) {
+void FromQImage(TBitmap& Bitmap, const QImage& Image) {
   CheckSize(Image.width(), Image.height());
+  TBitmap::Impl& Pixels = Bitmap.impl();
   QImage Img;
   TPixelFormat Format = TPixelFormat::pf24bit;
-  std::vector<TColor> Palette = FImpl->Palette;
+  std::vector<TColor> Palette = Pixels.Palette;
   if (Image.isNull()) {
-    Format = FFormat;
+    Format = Bitmap.PixelFormat();
   } else if (Image.format() == QImage::Format_Indexed8 || Image.format() == QImage::Format_Mono ||
              Image.format() == QImage::Format_MonoLSB) {
     Img = Image.convertToFormat(QImage::Format_Indexed8);
@@ -269,12 +271,12 @@ void TBitmap::FromImage(const QImage& Image) {
   }
   if (Img.isNull() && !Image.isNull())
     throw EInvalidGraphic("Not enough memory to convert the picture");
-  FImpl->ReleasePainters();
-  FImpl->Image = std::move(Img);
-  FImpl->W = Image.width();
-  FImpl->H = Image.height();
-  FImpl->Palette = std::move(Palette);
-  FFormat = Format;
+  Pixels.ReleasePainters();
+  Pixels.Image = std::move(Img);
+  Pixels.W = Image.width();
+  Pixels.H = Image.height();
+  Pixels.Palette = std::move(Palette);
+  TBitmap::Impl::SetFormat(Bitmap, Format);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -390,7 +392,7 @@ void TBitmap::LoadFromStream(TStream& Stream) {
     throw Bad("the pixels cannot be decoded (" + Reader.errorString().toStdString() + ")");
   }
   if (Img.width() != W || Img.height() != AbsH) throw Bad("the decoder returned another size");
-  FromImage(Bits <= 8 ? Img.convertToFormat(QImage::Format_Indexed8) : Img);
+  FromQImage(*this, Bits <= 8 ? Img.convertToFormat(QImage::Format_Indexed8) : Img);
 }
 
 void TBitmap::SaveToStream(TStream& Stream) const {

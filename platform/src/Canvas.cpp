@@ -1105,14 +1105,14 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
 // ---------------------------------------------------------------------------------------------
 
 TPoint TCanvas::TextExtent(const String& Text) {
-  const QFontMetricsF& M = FFont.QtMetrics();
+  const QFontMetricsF& M = QtMetrics(FFont);
   return {Round(M.horizontalAdvance(ToQString(Text))), Round(M.ascent() + M.descent())};
 }
 
 void TCanvas::TextOut(int X, int Y, const String& Text) {
   auto& I = *FImpl;
   const QString Q = ToQString(Text);
-  const QFontMetricsF& M = FFont.QtMetrics();
+  const QFontMetricsF& M = QtMetrics(FFont);
   const double Advance = M.horizontalAdvance(Q), Ascent = M.ascent(),
                CellH = M.ascent() + M.descent();
   FPenPos = {X + Round(Advance), Y};
@@ -1125,7 +1125,7 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
   // Escapement turns counter-clockwise on the screen, whose y axis points down.
   if (FFont.Escapement() != 0) T.rotate(-FFont.Escapement() / 10.0);
   // Italic overhang and glyph extents reach past the cell; a margin keeps them in the dirty area.
-  const double Margin = FFont.QtFont().pixelSize() / 2.0 + 2;
+  const double Margin = QtFont(FFont).pixelSize() / 2.0 + 2;
   const QRect Box =
       T.mapRect(QRectF(-Margin, -Margin, Advance + 2 * Margin, CellH + 2 * Margin)).toAlignedRect();
   const TRect Dirty =
@@ -1163,7 +1163,7 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
   }
   const TColor FC = ColorToRGB(FFont.Color());
   P.setPen(QColor(GetRValue(FC), GetGValue(FC), GetBValue(FC)));
-  P.setFont(FFont.QtFont());
+  P.setFont(QtFont(FFont));
   P.drawText(QPointF(0, Ascent), Q);
   P.resetTransform();
   S.Finish(Dirty);

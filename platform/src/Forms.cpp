@@ -120,7 +120,7 @@ void TPrinter::SaveToPdf(const String& FileName) {
   Writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter P;
   if (!P.begin(&Writer)) throw EWriteError("Cannot write the PDF file \"" + FileName + "\"");
-  P.drawImage(QRect(0, 0, FPage->Width(), FPage->Height()), FPage->ToImage());
+  P.drawImage(QRect(0, 0, FPage->Width(), FPage->Height()), ToQImage(*FPage));
   if (!P.end()) throw EWriteError("Cannot write the PDF file \"" + FileName + "\"");
 }
 

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "platform/QtGraphics.h"
+
 namespace platform {
 
 // ---------------------------------------------------------------------------------------------
@@ -217,10 +219,8 @@ void TFont::Assign(const TPersistent& Source) {
   PropertyChanged();
 }
 
-QFont TFont::ToQFont() const { return QtFont(); }
-
-const QFont& TFont::QtFont() const {
-  if (FResolved) return FResolved->Font;
+const TFont::Resolved& TFont::Resolve() const {
+  if (FResolved) return *FResolved;
   QFont F(QString::fromStdString(FName));
   F.setBold(FStyle.Contains(TFontStyle::fsBold));
   F.setItalic(FStyle.Contains(TFontStyle::fsItalic));
@@ -260,12 +260,11 @@ const QFont& TFont::QtFont() const {
     if (Natural > 0) F.setStretch(std::clamp(Round(100.0 * FWidth / Natural), 1, 4000));
   }
   FResolved = std::make_unique<Resolved>(F);
-  return FResolved->Font;
+  return *FResolved;
 }
 
-const QFontMetricsF& TFont::QtMetrics() const {
-  (void)QtFont();
-  return FResolved->Metrics;
-}
+const QFont& QtFont(const TFont& Font) { return Font.Resolve().Font; }
+
+const QFontMetricsF& QtMetrics(const TFont& Font) { return Font.Resolve().Metrics; }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "Raster.h"
 #include "platform/Graphics.h"
+#include "platform/QtGraphics.h"
 
 namespace platform {
 
@@ -54,6 +55,8 @@ struct TBitmap::Impl {
 
   // Before Image is replaced: canvases stop painting on the old one.
   void ReleasePainters();
+  // Records the format of pixels that were replaced as a whole (no conversion).
+  static void SetFormat(TBitmap& Bitmap, TPixelFormat Format) { Bitmap.FFormat = Format; }
   [[nodiscard]] bool Indexed() const { return Image.format() == QImage::Format_Indexed8; }
 };
 

@@ -6,6 +6,7 @@
 
 #include "Pictures.h"
 #include "platform/Graphics.h"
+#include "platform/QtGraphics.h"
 
 namespace platform {
 namespace {
@@ -17,7 +18,7 @@ TEST(Fonts, ArialResolvesAndSizeAndHeightAreOneValue) {
   EXPECT_EQ(F.Name(), "Arial");
   EXPECT_EQ(F.Size(), 8);
   EXPECT_EQ(F.Height(), -11);
-  const QFontInfo Info(F.QtFont());
+  const QFontInfo Info(QtFont(F));
   EXPECT_TRUE(Info.family().contains("Liberation Sans") || Info.family().contains("Arial"))
       << Info.family().toStdString();
   F.SetSize(12);
@@ -31,7 +32,7 @@ TEST(Fonts, ArialResolvesAndSizeAndHeightAreOneValue) {
   F.SetColor(clRed);
   F.SetStyle({TFontStyle::fsBold});
   EXPECT_EQ(Changes, 2);
-  EXPECT_TRUE(F.QtFont().bold());
+  EXPECT_TRUE(QtFont(F).bold());
 }
 
 TEST(Fonts, LogFontRoundTripAndCellHeight) {
@@ -149,7 +150,7 @@ TEST(Text, CharacterWidthStretchesTheText) {
   C.Font().SetHeight(-20);
   const int Natural = C.TextWidth("abcdefgh");
   TLogFont LF = C.Font().LogFont();
-  const double Avg = C.Font().QtMetrics().averageCharWidth();
+  const double Avg = QtMetrics(C.Font()).averageCharWidth();
   LF.Width = Round(Avg * 2);
   C.Font().SetLogFont(LF);
   const int Wide = C.TextWidth("abcdefgh");

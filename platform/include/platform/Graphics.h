@@ -16,11 +16,6 @@
 #include "platform/Classes.h"
 #include "platform/Types.h"
 
-class QImage;
-class QPainter;
-class QFont;
-class QFontMetricsF;
-
 namespace platform {
 
 class TBitmap;
@@ -170,18 +165,18 @@ class TFont : public TGraphicsObject {
   void SetLogFont(const TLogFont& LF);
 
   void Assign(const TPersistent& Source) override;
-  // The Qt font this description resolves to, at this font's pixel height.
-  [[nodiscard]] QFont ToQFont() const;
   [[nodiscard]] int Escapement() const { return FEscapement; }
   [[nodiscard]] int CharWidth() const { return FWidth; }
   [[nodiscard]] TFontQuality Quality() const { return FQuality; }
-  // The resolved Qt font and its metrics, kept until a property changes (drawing uses these).
-  [[nodiscard]] const QFont& QtFont() const;
-  [[nodiscard]] const QFontMetricsF& QtMetrics() const;
+
+  // The face this description resolves to at its pixel height, with its metrics: built on first
+  // use, kept until a property changes. Its contents are the layer's own; Qt-facing code reads
+  // them through platform/QtGraphics.h.
+  struct Resolved;
+  [[nodiscard]] const Resolved& Resolve() const;
 
  private:
   void PropertyChanged();
-  struct Resolved;
   mutable std::unique_ptr<Resolved> FResolved;
   String FName = "Arial";
   int FHeight = -11;  // 8 points at 96 pixels per inch
@@ -315,12 +310,9 @@ class TBitmap : public TPersistent {
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
 
-  // The pixels as a 32-bit image (for hosts, screenshots and tests), and back.
-  [[nodiscard]] QImage ToImage() const;
-  void FromImage(const QImage& Image);
-
   struct Impl;
   Impl& impl() { return *FImpl; }
+  [[nodiscard]] const Impl& impl() const { return *FImpl; }
 
  private:
   std::unique_ptr<Impl> FImpl;

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "Internal.h"
+#include "Internal.h"  // the front image's pixels, without a copy
 
 namespace platform {
 
