@@ -5,6 +5,10 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
+# In CI a warning fails the build; at a desk, on another compiler version, it only shows.
+if [ "${CI:-}" = "true" ]; then
+  export ZV_WARNINGS_AS_ERRORS=ON
+fi
 jobs="$(nproc)"
 
 status=0

@@ -41,7 +41,7 @@ void CheckSize(int W, int H) {
     throw EInvalidGraphic("Invalid bitmap size " + std::to_string(W) + " x " + std::to_string(H) +
                           ": at most " + std::to_string(MaxSide) + " pixels per side");
   }
-  if ((long long)W * H > MaxPixels) {
+  if (static_cast<long long>(W) * H > MaxPixels) {
     throw EInvalidGraphic("Invalid bitmap size " + std::to_string(W) + " x " + std::to_string(H) +
                           ": at most " + std::to_string(MaxPixels) + " pixels in all");
   }

@@ -119,7 +119,7 @@ void TFont::SetName(const String& V) {
 // Size and height convert with the rounding of a multiply-then-divide: halves away from zero.
 static int MulDivRound(int A, int B, int C) {
   if (C == 0) return 0;
-  const long long N = (long long)A * B;
+  const long long N = static_cast<long long>(A) * B;
   const long long Q = (std::llabs(N) * 2 + std::llabs(C)) / (2 * std::llabs(C));
   return int(((N < 0) != (C < 0)) ? -Q : Q);
 }

@@ -345,7 +345,7 @@ bool DashState::On(long long K) const {
 
 void Line(TPoint A, TPoint B, const TRect& Window, DashState* Dash, Spans& Out) {
   __extension__ typedef __int128 Wide;  // 2 * k * dy needs more than 64 bits at the int extremes
-  const long long DX = (long long)B.X - A.X, DY = (long long)B.Y - A.Y;
+  const long long DX = static_cast<long long>(B.X) - A.X, DY = static_cast<long long>(B.Y) - A.Y;
   const long long ADX = std::llabs(DX), ADY = std::llabs(DY);
   const long long N = std::max(ADX, ADY);  // pixels drawn: the end point is left out
   if (N == 0) return;
@@ -373,8 +373,9 @@ void Line(TPoint A, TPoint B, const TRect& Window, DashState* Dash, Spans& Out) 
   const bool Narrow = AMajor < (1LL << 30);
   for (long long K = K0; K < K1; ++K) {
     // Minor offset: K * AMinor / AMajor rounded to nearest, halves up.
-    const auto M = Narrow ? (2 * K * AMinor + AMajor) / (2 * AMajor)
-                          : (long long)(((Wide)2 * K * AMinor + AMajor) / ((Wide)2 * AMajor));
+    const auto M =
+        Narrow ? (2 * K * AMinor + AMajor) / (2 * AMajor)
+               : static_cast<long long>((Wide{2} * K * AMinor + AMajor) / (Wide{2} * AMajor));
     const long long Minor = Minor0 + SMinor * M;
     if (Minor < MinorLo || Minor >= MinorHi) continue;
     if (Dash != nullptr && !Dash->On(K)) continue;
@@ -420,7 +421,7 @@ void EllipseSpans(const TRect& Box, int Y0, int Y1, Spans* Outline, Spans* Insid
     const double D = (T - CY) / B;
     return std::fabs(D) >= 1 ? 0.0 : A * std::sqrt(1 - D * D);
   };
-  auto Rnd = [](double V) { return (long long)std::floor(V + 0.5); };
+  auto Rnd = [](double V) { return static_cast<long long>(std::floor(V + 0.5)); };
   for (int Y = RowA; Y < RowB; ++Y) {
     // Rows of the lower half mirror the upper half, so the figure is symmetric.
     const long long TY = Ys + std::min<long long>(Y - Ys, Ye - 1 - Y);
