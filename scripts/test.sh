@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs the whole suite twice: a normal build, then AddressSanitizer + UBSan.
+# Checks the formatting, then builds and runs the whole suite twice: a normal build, then
+# AddressSanitizer + UBSan. A file that clang-format would change stops it before the builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
+scripts/check-format.sh
 export QT_QPA_PLATFORM=offscreen
 # In CI a warning fails the build; at a desk, on another compiler version, it only shows.
 if [ "${CI:-}" = "true" ]; then
