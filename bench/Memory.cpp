@@ -31,7 +31,7 @@ long long StatusKiB(const char* Field) {
 
 long long HeapInUse() {
   const struct mallinfo2 M = mallinfo2();
-  return (long long)(M.uordblks + M.hblkhd);
+  return static_cast<long long>(M.uordblks + M.hblkhd);
 }
 
 std::string SelfPath() {
