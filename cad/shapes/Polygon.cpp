@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "cad/ShapeKinds.h"
 #include "cad/Surface.h"
@@ -172,6 +173,20 @@ bool SegmentMeetsBox(TPoint A, TPoint Bp, double L, double T, double R, double B
   return !(Pos == 4 || Neg == 4);
 }
 
+// Whether the centre of pixel P lies inside the closed outline Q by alternate fill (an odd number
+// of edge crossings to its right). Used away from the edges only, where no rounding rule matters.
+bool CentreInside(const TArrPoint& Q, TPoint P) {
+  const double X = P.X + 0.5, Y = P.Y + 0.5;
+  bool In = false;
+  for (std::size_t i = 0; i < Q.size(); ++i) {
+    const TPoint A = Q[i], B = Q[(i + 1) % Q.size()];
+    if ((A.Y > Y) == (B.Y > Y)) continue;
+    const double XCross = A.X + (Y - A.Y) * (double(B.X) - A.X) / (double(B.Y) - A.Y);
+    if (XCross > X) In = !In;
+  }
+  return In;
+}
+
 }  // namespace
 
 long long TMyPolygon::CoveredPixels() const {
@@ -186,48 +201,56 @@ long long TMyPolygon::CoveredPixels() const {
   const int W = Round(BoundsWidth()), H = Round(BoundsHeight());
   if (W <= 0 || H <= 0) return 0;
 
-  // The W x H raster is counted in tiles, so a polygon 100 000 pixels wide costs a tile's memory.
-  // A tile no edge comes near is inside or outside as a whole; only the others are drawn.
+  // The W x H raster is counted in pieces, so a polygon 100 000 pixels wide costs a tile's memory:
+  // a box that no edge comes near is inside or outside as a whole; a box that one does is split
+  // in halves down to a tile, which is drawn and counted. The time then grows with the outline's
+  // length, not with the area.
   constexpr int Tile = 256;
-  const int TW = std::min(W, Tile), TH = std::min(H, Tile);
-  const TRegion Inside = TRegion::Polygon(Q, TPolyFillMode::ALTERNATE);
   TBitmap B;
   B.SetPixelFormat(TPixelFormat::pf24bit);
-  B.SetSize(TW, TH);
+  B.SetSize(std::min(W, Tile), std::min(H, Tile));
   TCanvas& C = B.Canvas();
-  long long Count = 0;
-  for (int Y0 = 0; Y0 < H; Y0 += TH) {
-    const int RowsHere = std::min(TH, H - Y0);
-    for (int X0 = 0; X0 < W; X0 += TW) {
-      const int ColsHere = std::min(TW, W - X0);
-      bool NearEdge = false;
-      for (std::size_t i = 0; i + 1 < Q.size() && !NearEdge; ++i)
-        NearEdge = SegmentMeetsBox(Q[i], Q[i + 1], X0 - 2.0, Y0 - 2.0, X0 + ColsHere + 1.0,
-                                   Y0 + RowsHere + 1.0);
-      if (!NearEdge) {
-        if (Inside.Contains({X0 + ColsHere / 2, Y0 + RowsHere / 2}))
-          Count += static_cast<long long>(ColsHere) * RowsHere;
-        continue;
-      }
-      C.SetOrigin({0, 0});
-      C.Brush().SetStyle(TBrushStyle::bsSolid);
-      C.Brush().SetColor(clWhite);
-      C.FillRect(Rect(0, 0, TW, TH));
-      C.SetOrigin({X0, Y0});
-      C.Pen().SetColor(clBlack);
-      C.Pen().SetStyle(TPenStyle::psSolid);
-      C.Pen().SetWidth(1);
-      C.Pen().SetMode(TPenMode::pmCopy);
-      C.Brush().SetColor(clBlack);
-      C.Polygon(Q);
-      for (int y = 0; y < RowsHere; ++y) {
-        const auto* Row = reinterpret_cast<const TRGBTriple*>(B.ScanLine(y));
-        for (int x = 0; x < ColsHere; ++x)
-          Count += Row[x].R != 255 || Row[x].G != 255 || Row[x].B != 255;
-      }
+  const auto DrawnPixels = [&](int X0, int Y0, int BW, int BH) {
+    C.SetOrigin({0, 0});
+    C.Brush().SetStyle(TBrushStyle::bsSolid);
+    C.Brush().SetColor(clWhite);
+    C.FillRect(Rect(0, 0, B.Width(), B.Height()));
+    C.SetOrigin({X0, Y0});
+    C.Pen().SetColor(clBlack);
+    C.Pen().SetStyle(TPenStyle::psSolid);
+    C.Pen().SetWidth(1);
+    C.Pen().SetMode(TPenMode::pmCopy);
+    C.Brush().SetColor(clBlack);
+    C.Polygon(Q);
+    long long N = 0;
+    for (int y = 0; y < BH; ++y) {
+      const auto* Row = reinterpret_cast<const TRGBTriple*>(B.ScanLine(y));
+      for (int x = 0; x < BW; ++x) N += Row[x].R != 255 || Row[x].G != 255 || Row[x].B != 255;
     }
-  }
-  return Count;
+    return N;
+  };
+  // Edges is the list of edges (by start index) that come near the box; the polygon call closes
+  // the outline whether or not the last point repeats the first.
+  const auto CountBox = [&](auto& Self, int X0, int Y0, int BW, int BH,
+                            const std::vector<std::size_t>& Edges) -> long long {
+    std::vector<std::size_t> Near;
+    for (const std::size_t i : Edges)
+      if (SegmentMeetsBox(Q[i], Q[(i + 1) % Q.size()], X0 - 2.0, Y0 - 2.0, X0 + BW + 1.0,
+                          Y0 + BH + 1.0))
+        Near.push_back(i);
+    if (Near.empty())
+      return CentreInside(Q, {X0 + BW / 2, Y0 + BH / 2}) ? static_cast<long long>(BW) * BH : 0;
+    if (BW <= Tile && BH <= Tile) return DrawnPixels(X0, Y0, BW, BH);
+    if (BW >= BH) {
+      const int Half = BW / 2;
+      return Self(Self, X0, Y0, Half, BH, Near) + Self(Self, X0 + Half, Y0, BW - Half, BH, Near);
+    }
+    const int Half = BH / 2;
+    return Self(Self, X0, Y0, BW, Half, Near) + Self(Self, X0, Y0 + Half, BW, BH - Half, Near);
+  };
+  std::vector<std::size_t> All(Q.size());
+  for (std::size_t i = 0; i < All.size(); ++i) All[i] = i;
+  return CountBox(CountBox, 0, 0, W, H, All);
 }
 
 void TMyPolygon::MakeInfo(String& Text) {

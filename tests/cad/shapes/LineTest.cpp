@@ -259,6 +259,21 @@ TEST_F(Line, HandlesCreationAndPointDragging) {
   EXPECT_EQ(L.HotPointAt({16, 10}), -1);  // the right edge of the square is outside
   EXPECT_EQ(L.HotIndex, -1);
 
+  // Marks on every point and the info diamond, only with HotShow.
+  L.SetInfo("len");
+  L.InfoPos = MyPoint(40, 40);
+  TBitmap B;
+  B.SetSize(60, 60);
+  L.DrawHotPoints(B.Canvas());
+  EXPECT_EQ(B.Canvas().Pixel(60, 60), clNone);
+  EXPECT_EQ(B.Canvas().Pixel(10, 10), clWhite);  // HotShow is off in this fixture
+  Cad.SetHotShow(true);
+  L.DrawHotPoints(B.Canvas());
+  EXPECT_EQ(B.Canvas().Pixel(7, 7), clLime);
+  EXPECT_EQ(B.Canvas().Pixel(14, 13), clLime);
+  EXPECT_EQ(B.Canvas().Pixel(40, 40), clLime);  // the diamond
+  EXPECT_EQ(B.Canvas().Pixel(40, 30), clWhite);
+
   Cad.SetZoom(2);
   L.HotIndex = 1;
   L.MoveHotPoint(MyPoint(24, 22), MyPoint(124, 62));

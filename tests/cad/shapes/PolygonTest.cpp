@@ -151,6 +151,8 @@ TEST_F(Polygon, TiledCountEqualsTheCountOfOneWholeRaster) {
         {0, 0}}},
       {"thin diagonal sliver", {{0, 0}, {3, 0}, {800, 700}, {797, 700}, {0, 0}}},
       {"half-unit corners", {{0.5f, 0.5f}, {300.5f, 10.5f}, {150.5f, 280.5f}, {0.5f, 0.5f}}},
+      // A host may leave out the closing copy: the outline closes all the same.
+      {"not closed by a copy", {{0, 0}, {600, 100}, {500, 600}}},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Label);
@@ -188,11 +190,15 @@ TEST_F(Polygon, AreaLeavesThePointsBitForBitAndMeasuresHugePolygons) {
   EXPECT_EQ(P.Points, Before);
   EXPECT_EQ(P.InfoPos, MyPoint(B, A));
 
-  // 100 000 pixels wide: counted in tiles, not in a raster of that width.
+  // 100 000 pixels wide: counted in pieces, not in a raster of that width; the inside of a
+  // square that size is counted without drawing it.
   P.Points = {{0, 0}, {100000, 0}, {100000, 20}, {0, 20}, {0, 0}};
   Cad.SetTheUNIT(TUnits::pixel);
   P.MakeInfo(Text);
   EXPECT_EQ(Text, "Area=2000000.00pixel(s)2");
+  P.Points = {{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}, {0, 0}};
+  P.MakeInfo(Text);
+  EXPECT_EQ(Text, "Area=10000000000.00pixel(s)2");
 }
 
 TEST_F(Polygon, HitInsideByAlternateFillNotNearItsEdges) {
