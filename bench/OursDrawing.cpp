@@ -43,12 +43,22 @@ void OursDrawing::Add(const std::vector<BenchItem>& Items) {
     // The box's right and bottom edges lie outside, as the canvas draws boxes.
     const auto X1 = cad::Single(It.X), Y1 = cad::Single(It.Y);
     const auto X2 = cad::Single(It.X + It.W), Y2 = cad::Single(It.Y + It.H);
-    Corners[0] = {X1, Y1};
-    Corners[1] = {X2, Y1};
-    Corners[2] = {X2, Y2};
-    Corners[3] = {X1, Y2};
-    const cad::TDrawTool Tool =
-        It.Kind == ItemKind::Rectangle ? cad::TDrawTool::SpRectangle : cad::TDrawTool::SpEllipse;
+    cad::TDrawTool Tool = cad::TDrawTool::SpRectangle;
+    switch (It.Kind) {
+      case ItemKind::Rectangle:
+      case ItemKind::Ellipse:
+        Corners = {{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}};
+        if (It.Kind == ItemKind::Ellipse) Tool = cad::TDrawTool::SpEllipse;
+        break;
+      case ItemKind::Line:
+        Corners = {{X1, Y1}, {X2, Y2}};
+        Tool = cad::TDrawTool::SpLine;
+        break;
+      case ItemKind::Polygon:
+        Corners = {{X1, Y2}, {(X1 + X2) / 2, Y1}, {X2, Y2}};  // AddShape closes it
+        Tool = cad::TDrawTool::SpPolygon;
+        break;
+    }
     const int Id = S.AddShape(&S, Tool, "", Corners, 0, "");
     if (Id < 0) throw std::runtime_error("AddShape refused a shape");
     FIds.push_back(Id);

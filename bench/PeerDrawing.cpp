@@ -3,8 +3,11 @@
 #include <QBrush>
 #include <QCoreApplication>
 #include <QGraphicsEllipseItem>
+#include <QGraphicsPathItem>
+#include <QGraphicsPolygonItem>
 #include <QGraphicsRectItem>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 
 #include <ctime>
@@ -31,10 +34,23 @@ void PeerDrawing::Add(const std::vector<BenchItem>& Items) {
   for (const BenchItem& It : Items) {
     QAbstractGraphicsShapeItem* Item = nullptr;
     const QRectF Box(It.X, It.Y, It.W, It.H);
-    if (It.Kind == ItemKind::Rectangle) {
-      Item = new QGraphicsRectItem(Box);
-    } else {
-      Item = new QGraphicsEllipseItem(Box);
+    switch (It.Kind) {
+      case ItemKind::Rectangle:
+        Item = new QGraphicsRectItem(Box);
+        break;
+      case ItemKind::Ellipse:
+        Item = new QGraphicsEllipseItem(Box);
+        break;
+      case ItemKind::Line: {
+        QPainterPath Path(Box.topLeft());
+        Path.lineTo(Box.bottomRight());
+        Item = new QGraphicsPathItem(Path);
+        break;
+      }
+      case ItemKind::Polygon:
+        Item = new QGraphicsPolygonItem(
+            QPolygonF({Box.bottomLeft(), QPointF(Box.center().x(), Box.top()), Box.bottomRight()}));
+        break;
     }
     Item->setPen(QPen(ToQColor(It.Pen), It.PenWidth));
     Item->setBrush(It.Filled ? QBrush(ToQColor(It.Brush)) : QBrush(Qt::NoBrush));

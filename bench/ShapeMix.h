@@ -20,7 +20,8 @@ constexpr int PartSize = 100;
 constexpr std::uint32_t ShapeSeed = 20240611u;
 constexpr std::uint32_t PointSeed = 977u;
 
-enum class ItemKind { Rectangle, Ellipse };
+// Lines and polygons come only in the kinds mix (MakeItems with WithLinesAndPolygons).
+enum class ItemKind { Rectangle, Ellipse, Line, Polygon };
 
 struct Rgb {
   std::uint8_t R, G, B;
@@ -53,14 +54,17 @@ inline Rgb RandomRgb(std::mt19937& G) {
 }
 
 // N shapes spread over the page: half rectangles, half ellipses; sides 10..80 px; pen width
-// 1..3; three brushes in four solid, one clear.
-inline std::vector<BenchItem> MakeItems(int N, std::uint32_t Seed = ShapeSeed) {
+// 1..3; three brushes in four solid, one clear. The kinds mix makes a quarter each of rectangles,
+// ellipses, lines (the box's diagonal) and polygons (the triangle on the box's bottom side and
+// the middle of its top side).
+inline std::vector<BenchItem> MakeItems(int N, std::uint32_t Seed = ShapeSeed,
+                                        bool WithLinesAndPolygons = false) {
   std::mt19937 G(Seed);
   std::vector<BenchItem> Items;
   Items.reserve(std::size_t(N));
   for (int i = 0; i < N; ++i) {
     BenchItem It{};
-    It.Kind = UniformInt(G, 0, 1) == 0 ? ItemKind::Rectangle : ItemKind::Ellipse;
+    It.Kind = ItemKind(UniformInt(G, 0, WithLinesAndPolygons ? 3 : 1));
     It.W = UniformInt(G, 10, 80);
     It.H = UniformInt(G, 10, 80);
     It.X = UniformInt(G, 0, PageWidth - It.W);

@@ -2,31 +2,21 @@
 // stretch-and-turn shared by the gradient fill and the image shape.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "cad/Shapes.h"
+#include "shapes/ShapesPriv.h"
 
 namespace cad {
 
 namespace {
 
 using TRamp = std::array<TRGBTriple, 256>;
-using TPatternRoutine = void (*)(const TRamp& C, TBitmap& B);
 
 TRGBTriple* Row(TBitmap& B, int Y) { return reinterpret_cast<TRGBTriple*>(B.ScanLine(Y)); }
-
-// Writes every pixel of a W x H pattern from a ramp index function.
-template <class F>
-void FillPattern(const TRamp& C, TBitmap& B, int W, int H, F Index) {
-  B.SetPixelFormat(TPixelFormat::pf24bit);
-  B.SetSize(W, H);
-  for (int y = 0; y < H; ++y) {
-    TRGBTriple* R = Row(B, y);
-    for (int x = 0; x < W; ++x) R[x] = C[std::size_t(std::clamp(Index(x, y), 0, 255))];
-  }
-}
 
 // The mirrored column table of the 362-pixel sides: columns 180 and 181 are both at distance 0.
 int Mirrored(int X) { return X <= 180 ? 180 - X : X - 181; }
@@ -35,88 +25,57 @@ int RadialIndex(int A, int B) {
   return Round(double(std::sqrt(Extended(A) * A + Extended(B) * B)));
 }
 
-void RadialC(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 362, 362, [](int x, int y) { return RadialIndex(Mirrored(x), 180 - y); });
-}
-void RadialT(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 362, 181, [](int x, int y) { return RadialIndex(Mirrored(x), y); });
-}
-void RadialB(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 362, 181, [](int x, int y) { return RadialIndex(Mirrored(x), 180 - y); });
-}
-void RadialL(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 181, 362, [](int x, int y) { return RadialIndex(x, Mirrored(y)); });
-}
-void RadialR(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 181, 362, [](int x, int y) { return RadialIndex(180 - x, Mirrored(y)); });
-}
-void RadialTL(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 181, 181, [](int x, int y) { return RadialIndex(x, y); });
-}
-void RadialTR(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 181, 181, [](int x, int y) { return RadialIndex(180 - x, y); });
-}
-void RadialBL(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 181, 181, [](int x, int y) { return RadialIndex(x, 180 - y); });
-}
-void RadialBR(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 181, 181, [](int x, int y) { return RadialIndex(180 - x, 180 - y); });
-}
-void LinearH(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 1, 256, [](int, int y) { return y; });
-}
-void LinearV(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 256, 1, [](int x, int) { return x; });
-}
-void ReflectedH(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 1, 512, [](int, int y) { return y <= 255 ? 255 - y : y - 256; });
-}
-void ReflectedV(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 512, 1, [](int x, int) { return x <= 255 ? 255 - x : x - 256; });
-}
-void DiagonalLF(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 128, 129, [](int x, int y) { return y - x + 127; });
-}
-void DiagonalLB(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 128, 129, [](int x, int y) { return x + y; });
-}
-void DiagonalRF(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 256, 256, [](int x, int y) { return std::abs(x - y); });
-}
-void DiagonalRB(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 256, 256, [](int x, int y) { return std::abs(x + y - 255); });
-}
-void ArrowL(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 129, 256, [](int x, int y) { return y <= 127 ? 255 - x - y : y - x; });
-}
-void ArrowR(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 129, 256, [](int x, int y) { return y <= 127 ? x - y + 127 : x + y - 128; });
-}
-void ArrowU(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 256, 129, [](int x, int y) { return x <= 127 ? 255 - x - y : x - y; });
-}
-void ArrowD(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 256, 129, [](int x, int y) { return x <= 127 ? y - x + 127 : x + y - 128; });
-}
-void Diamond(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 256, 256, [](int x, int y) {
-    if (y <= 127) return x <= 127 ? 255 - x - y : x - y;
-    return x <= 127 ? y - x : x + y - 255;
-  });
-}
-void Butterfly(const TRamp& C, TBitmap& B) {
-  FillPattern(C, B, 256, 256, [](int x, int y) {
-    if (y <= 127) return x <= 127 ? x - y + 128 : 383 - x - y;
-    return x <= 127 ? x + y - 128 : y - x + 128;
-  });
-}
-// gsNone: the bitmap keeps whatever it held.
-void NoPattern(const TRamp&, TBitmap&) {}
+// Every style's size and ramp index per pixel, in the order of TGradientStyle; each index stays
+// within 0..255 over its size.
+constexpr std::array<TGradientPattern, 23> Patterns = {{
+    {362, 362, [](int x, int y) { return RadialIndex(Mirrored(x), 180 - y); }},  // gsRadialC
+    {362, 181, [](int x, int y) { return RadialIndex(Mirrored(x), y); }},        // gsRadialT
+    {362, 181, [](int x, int y) { return RadialIndex(Mirrored(x), 180 - y); }},  // gsRadialB
+    {181, 362, [](int x, int y) { return RadialIndex(x, Mirrored(y)); }},        // gsRadialL
+    {181, 362, [](int x, int y) { return RadialIndex(180 - x, Mirrored(y)); }},  // gsRadialR
+    {181, 181, [](int x, int y) { return RadialIndex(x, y); }},                  // gsRadialTL
+    {181, 181, [](int x, int y) { return RadialIndex(180 - x, y); }},            // gsRadialTR
+    {181, 181, [](int x, int y) { return RadialIndex(x, 180 - y); }},            // gsRadialBL
+    {181, 181, [](int x, int y) { return RadialIndex(180 - x, 180 - y); }},      // gsRadialBR
+    {1, 256, [](int, int y) { return y; }},                                      // gsLinearH
+    {256, 1, [](int x, int) { return x; }},                                      // gsLinearV
+    {1, 512, [](int, int y) { return y <= 255 ? 255 - y : y - 256; }},           // gsReflectedH
+    {512, 1, [](int x, int) { return x <= 255 ? 255 - x : x - 256; }},           // gsReflectedV
+    {128, 129, [](int x, int y) { return y - x + 127; }},                        // gsDiagonalLF
+    {128, 129, [](int x, int y) { return x + y; }},                              // gsDiagonalLB
+    {256, 256, [](int x, int y) { return std::abs(x - y); }},                    // gsDiagonalRF
+    {256, 256, [](int x, int y) { return std::abs(x + y - 255); }},              // gsDiagonalRB
+    {129, 256, [](int x, int y) { return y <= 127 ? 255 - x - y : y - x; }},     // gsArrowL
+    {129, 256, [](int x, int y) { return y <= 127 ? x - y + 127 : x + y - 128; }},  // gsArrowR
+    {256, 129, [](int x, int y) { return x <= 127 ? 255 - x - y : x - y; }},        // gsArrowU
+    {256, 129, [](int x, int y) { return x <= 127 ? y - x + 127 : x + y - 128; }},  // gsArrowD
+    {256, 256,
+     [](int x, int y) {
+       if (y <= 127) return x <= 127 ? 255 - x - y : x - y;
+       return x <= 127 ? y - x : x + y - 255;
+     }},  // gsDiamond
+    {256, 256,
+     [](int x, int y) {
+       if (y <= 127) return x <= 127 ? x - y + 128 : 383 - x - y;
+       return x <= 127 ? x + y - 128 : y - x + 128;
+     }},  // gsButterfly
+}};
 
-constexpr std::array<TPatternRoutine, 24> PatternRoutines = {
-    RadialC,    RadialT, RadialB, RadialL,    RadialR,    RadialTL,   RadialTR,   RadialBL,
-    RadialBR,   LinearH, LinearV, ReflectedH, ReflectedV, DiagonalLF, DiagonalLB, DiagonalRF,
-    DiagonalRB, ArrowL,  ArrowR,  ArrowU,     ArrowD,     Diamond,    Butterfly,  NoPattern};
+// Writes every pixel of a style's pattern from the ramp. No clamp: an index outside the ramp is
+// a wrong formula, which must show instead of being painted over with an end colour (the mask
+// only keeps a release build inside the ramp's memory).
+void FillPattern(const TRamp& C, TBitmap& B, const TGradientPattern& P) {
+  B.SetPixelFormat(TPixelFormat::pf24bit);
+  B.SetSize(P.Width, P.Height);
+  for (int y = 0; y < P.Height; ++y) {
+    TRGBTriple* R = Row(B, y);
+    for (int x = 0; x < P.Width; ++x) {
+      const int I = P.Index(x, y);
+      assert(I >= 0 && I <= 255);
+      R[x] = C[std::size_t(I) & 0xFF];
+    }
+  }
+}
 
 TRamp BuildRamp(TColor Begin, TColor End) {
   const TColor C1 = ColorToRGB(Begin), C2 = ColorToRGB(End);
@@ -140,10 +99,15 @@ int BytesPerPixel(const TBitmap& B) { return B.PixelFormat() == TPixelFormat::pf
 // TMyShape - gradient rebuild
 // =============================================================================================
 
+const TGradientPattern* GradientPatternOf(TGradientStyle Style) {
+  const auto I = std::size_t(Style);
+  return I < Patterns.size() ? &Patterns[I] : nullptr;
+}
+
 void TMyShape::RebuildGradient() {
-  const auto Style = std::size_t(FGradientStyle);
-  if (Style >= PatternRoutines.size()) return;
-  PatternRoutines[Style](BuildRamp(FColorBegin, FColorEnd), *FillBitmap);
+  // gsNone leaves the bitmap as it was.
+  if (const TGradientPattern* P = GradientPatternOf(FGradientStyle))
+    FillPattern(BuildRamp(FColorBegin, FColorEnd), *FillBitmap, *P);
 }
 
 // =============================================================================================

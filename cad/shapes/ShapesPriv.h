@@ -14,4 +14,12 @@ void SetTraceCanvas(TCanvas& Canvas);
 [[nodiscard]] bool IsMonochromePrinter();
 [[nodiscard]] bool IsPrinterCanvas(const TCanvas& Canvas);
 
+// A gradient style's pattern: its size and the ramp index of each of its pixels.
+struct TGradientPattern {
+  int Width, Height;
+  int (*Index)(int X, int Y);
+};
+// nullptr for gsNone, which has no pattern.
+[[nodiscard]] const TGradientPattern* GradientPatternOf(TGradientStyle Style);
+
 }  // namespace cad

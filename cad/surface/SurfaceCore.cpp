@@ -323,6 +323,8 @@ int TZiVAD::AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
     S.SetName(AName);
     S.ShapeId = NextShapeId;
     S.ShapeIndex = ShapeCount();
+    // Lines and polygons turn about their stored centre: the middle of their box, not the origin.
+    S.Centre = S.BoundsCorner(4);
     S.SetAngle(Single(AAngle));
     S.Centre = S.BoundsCorner(4);
     S.InfoPos = TMyPoint{S.Centre.X, S.BoundsCorner(2).Y + 10};

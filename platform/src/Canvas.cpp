@@ -1117,6 +1117,23 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
                CellH = M.ascent() + M.descent();
   FPenPos = {X + Round(Advance), Y};
   if (Text.empty()) return;
+  if (I.InPath) {
+    // Inside a path the glyph outlines are recorded, flattened, as closed figures.
+    const TPoint D = DevicePoint(FOrigin, {X, Y});
+    QTransform T;
+    T.translate(D.X, D.Y);
+    if (FFont.Escapement() != 0) T.rotate(-FFont.Escapement() / 10.0);
+    QPainterPath Glyphs;
+    Glyphs.addText(QPointF(0, Ascent), FFont.QtFont(), Q);
+    for (const QPolygonF& Poly : T.map(Glyphs).toSubpathPolygons()) {
+      if (Poly.isEmpty()) continue;
+      PathStart(I, {Round(Poly[0].x()), Round(Poly[0].y())});
+      for (qsizetype k = 1; k < Poly.size(); ++k)
+        I.Path.push_back({{Round(Poly[k].x()), Round(Poly[k].y())}, TPathPointType::LineTo});
+      PathClose(I);
+    }
+    return;
+  }
   Session S(I);
   if (!S.Ok) return;
   const TPoint D = DevicePoint(FOrigin, {X, Y});

@@ -96,6 +96,35 @@ TEST(Paths, RecordsFiguresWithTheirTypesAndDrawsNothingWhileRecording) {
   EXPECT_EQ(C.Pixel(10, 35), clWhite);
 }
 
+TEST(Paths, TextInAPathRecordsClosedGlyphOutlinesAtItsCell) {
+  TBitmap Bm;
+  Bm.SetSize(120, 60);
+  TCanvas& C = Bm.Canvas();
+  C.Font().SetSize(24);
+  const TPoint Cell = C.TextExtent("HO");
+  C.BeginPath();
+  C.TextOut(10, 5, "HO");
+  C.EndPath();
+  EXPECT_EQ(C.PenPos(), Point(10 + Cell.X, 5));
+  EXPECT_EQ(CountInk(C, Rect(0, 0, 120, 60), clBlack), 0);  // nothing drawn while recording
+  const auto P = C.GetPath();
+  ASSERT_FALSE(P.empty());
+  int Figures = 0;
+  for (const TPathPoint& Q : P) {
+    Figures += Q.Type == TPathPointType::CloseFigure;
+    // Within the text cell (a pixel of rounding either way).
+    EXPECT_GE(Q.P.X, 9);
+    EXPECT_LE(Q.P.X, 11 + Cell.X);
+    EXPECT_GE(Q.P.Y, 4);
+    EXPECT_LE(Q.P.Y, 6 + Cell.Y);
+  }
+  EXPECT_GE(Figures, 3);  // H, and the outer and inner rings of O
+  EXPECT_EQ(P.back().Type, TPathPointType::CloseFigure);
+  C.Pen().SetColor(clRed);
+  C.StrokePath();
+  EXPECT_GT(CountInk(C, Rect(0, 0, 120, 60), clRed), 20);
+}
+
 TEST(Paths, FillPathFollowsTheFillMode) {
   TBitmap Bm;
   Bm.SetSize(60, 60);

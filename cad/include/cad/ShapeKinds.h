@@ -2,6 +2,8 @@
 // texts, images, arcs, Bezier curves, link points and connector lines.
 #pragma once
 
+#include <vector>
+
 #include "cad/Shapes.h"
 
 namespace cad {
@@ -19,6 +21,42 @@ class TMyLine : public TMyShape {
   [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
     return &K == &Kind || TMyShape::IsKind(K);
   }
+  void DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) override;
+  void DrawHotPoints(TCanvas& Canvas) override;
+  void DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2) override;
+  bool CreateComplete(TMouseButton Button, TPoint P) override;
+  void DrawRotating(TCanvas& Canvas, TMyPoint C, Extended AAngle) override;
+  void MoveHotPoint(TMyPoint FromPoint, TMyPoint ToPoint) override;
+  void DrawHotPointMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) override;
+  void Draw(TCanvas& Canvas) override;
+  // The length between the first two points; the chained kinds (polylines, connectors) keep
+  // their Info.
+  void MakeInfo(String& Text) override;
+  int HotPointAt(TPoint P) override;
+  // Within 8 device pixels of a segment.
+  bool ContainsPoint(TCanvas& Canvas, TPoint P) override;
+  // The end index i + 1 of the first segment i within 8 device pixels of P (where a node inserted
+  // there goes); -1 and false when none is.
+  bool SegmentIndexAt(TPoint P, int& Index) const;
+  // One filled arrowhead with its tip at Tip (pulled back by ArrowOffset) and its line coming
+  // from From, both in device units.
+  void DrawArrowHead(TCanvas& Canvas, TMyPoint Tip, TMyPoint From);
+  // A moved D device pixels toward B.
+  [[nodiscard]] static TMyPoint ArrowTipOffset(TMyPoint A, TMyPoint B, int D);
+  struct TBarbs {
+    TMyPoint B1, B2;
+  };
+  // The barb ends of an arrowhead with tip A whose line comes from B: L long, Alpha radians to
+  // either side of the line.
+  [[nodiscard]] static TBarbs ArrowBarbs(TMyPoint A, TMyPoint B, int L, Double Alpha);
+  // Node editing (the node tools): the device point P inserted as point Index (later points move
+  // up; false for an index outside 0..PointCount-1), and what removing point Index would report:
+  // Index when it may go, -8 when too few points would remain, -7 for a polygon's closing point,
+  // -9 for an index that names no point.
+  bool InsertNode(int Index, TPoint P);
+  [[nodiscard]] virtual int NodeRemovalCode(int Index) const;
+  // Removes point Index when NodeRemovalCode allows it; false otherwise.
+  virtual bool RemoveNode(int Index);
   [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
 
   // Half opening angle of an arrowhead, in degrees.
@@ -51,6 +89,10 @@ class TMyPolyLine : public TMyLine {
   [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
     return &K == &Kind || TMyLine::IsKind(K);
   }
+  // A doubled last click (the same device point twice) ends the polyline; the double goes.
+  bool CreateComplete(TMouseButton Button, TPoint P) override;
+  // A polyline has no measurement text.
+  void MakeInfo(String& Text) override;
 };
 
 class TMyPolygon : public TMyPolyLine {
@@ -61,6 +103,22 @@ class TMyPolygon : public TMyPolyLine {
   [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
     return &K == &Kind || TMyPolyLine::IsKind(K);
   }
+  void DrawHotPoints(TCanvas& Canvas) override;
+  // A click near the first point, or a doubled click, closes the polygon: the last point becomes
+  // an exact copy of the first.
+  bool CreateComplete(TMouseButton Button, TPoint P) override;
+  // The first vertex and its closing copy move together.
+  void MoveHotPoint(TMyPoint FromPoint, TMyPoint ToPoint) override;
+  void DrawHotPointMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) override;
+  void Draw(TCanvas& Canvas) override;
+  // The area by the pixels the polygon covers when drawn at zoom 1 from its box's corner.
+  void MakeInfo(String& Text) override;
+  // Inside the outline (alternate fill), not near its edges.
+  bool ContainsPoint(TCanvas& Canvas, TPoint P) override;
+  [[nodiscard]] int NodeRemovalCode(int Index) const override;
+  bool RemoveNode(int Index) override;
+  // The number of pixels MakeInfo counts.
+  [[nodiscard]] long long CoveredPixels() const;
   // The pattern sits on the polygon's own-frame box, turned back with the shape.
   [[nodiscard]] TMyPoint GradientOrigin(const TMyRect& OwnBounds) const override;
 };
@@ -102,6 +160,8 @@ class TMyLinkLine : public TMyLine {
   [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
     return &K == &Kind || TMyLine::IsKind(K);
   }
+  // A connector has no measurement text.
+  void MakeInfo(String&) override {}
   [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
 
   [[nodiscard]] TLinkLineDrawStyle LinkLineDrawStyle() const { return FLinkLineDrawStyle; }
@@ -136,6 +196,18 @@ class TMyText : public TMyRectangle {
   [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
     return &K == &Kind || TMyRectangle::IsKind(K);
   }
+  // The lines laid out in the box (the Info text when there are none), turned with the box; the
+  // box itself only with IsBorder.
+  void Draw(TCanvas& Canvas) override;
+  // Lines as drawn: each entry of Lines, or with WordWrap each broken where the next character
+  // no longer fits the box width BoxWidth (device pixels); every piece holds a character at least.
+  [[nodiscard]] std::vector<String> WrappedLines(TCanvas& Canvas, int BoxWidth);
+  // Each line to draw with the device point its text cell's top-left corner goes to.
+  struct TPlacedLine {
+    String Text;
+    TPoint At;
+  };
+  [[nodiscard]] std::vector<TPlacedLine> LaidOutLines(TCanvas& Canvas);
   [[nodiscard]] TPaintReach PaintReach(Double) const override { return {0, true}; }
 
   // The text, one entry per line; edited in place by the host.

@@ -2,10 +2,15 @@
 // stretch-and-turn helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
+#include <vector>
 
+#include "cad/CadTestSupport.h"
 #include "cad/cad.h"
+#include "shapes/ShapesPriv.h"
 
 using namespace cad;
 
@@ -32,30 +37,203 @@ class GradientPatternsTest : public ::testing::Test {
 
 TEST_F(GradientPatternsTest, EveryStyleHasItsFixedSize) {
   struct Row {
+    const char* Name;
     TGradientStyle Style;
     int W, H;
   };
   const Row Rows[] = {
-      {TGradientStyle::gsRadialC, 362, 362},    {TGradientStyle::gsRadialT, 362, 181},
-      {TGradientStyle::gsRadialB, 362, 181},    {TGradientStyle::gsRadialL, 181, 362},
-      {TGradientStyle::gsRadialR, 181, 362},    {TGradientStyle::gsRadialTL, 181, 181},
-      {TGradientStyle::gsRadialTR, 181, 181},   {TGradientStyle::gsRadialBL, 181, 181},
-      {TGradientStyle::gsRadialBR, 181, 181},   {TGradientStyle::gsLinearH, 1, 256},
-      {TGradientStyle::gsLinearV, 256, 1},      {TGradientStyle::gsReflectedH, 1, 512},
-      {TGradientStyle::gsReflectedV, 512, 1},   {TGradientStyle::gsDiagonalLF, 128, 129},
-      {TGradientStyle::gsDiagonalLB, 128, 129}, {TGradientStyle::gsDiagonalRF, 256, 256},
-      {TGradientStyle::gsDiagonalRB, 256, 256}, {TGradientStyle::gsArrowL, 129, 256},
-      {TGradientStyle::gsArrowR, 129, 256},     {TGradientStyle::gsArrowU, 256, 129},
-      {TGradientStyle::gsArrowD, 256, 129},     {TGradientStyle::gsDiamond, 256, 256},
-      {TGradientStyle::gsButterfly, 256, 256},
+      {"gsRadialC", TGradientStyle::gsRadialC, 362, 362},
+      {"gsRadialT", TGradientStyle::gsRadialT, 362, 181},
+      {"gsRadialB", TGradientStyle::gsRadialB, 362, 181},
+      {"gsRadialL", TGradientStyle::gsRadialL, 181, 362},
+      {"gsRadialR", TGradientStyle::gsRadialR, 181, 362},
+      {"gsRadialTL", TGradientStyle::gsRadialTL, 181, 181},
+      {"gsRadialTR", TGradientStyle::gsRadialTR, 181, 181},
+      {"gsRadialBL", TGradientStyle::gsRadialBL, 181, 181},
+      {"gsRadialBR", TGradientStyle::gsRadialBR, 181, 181},
+      {"gsLinearH", TGradientStyle::gsLinearH, 1, 256},
+      {"gsLinearV", TGradientStyle::gsLinearV, 256, 1},
+      {"gsReflectedH", TGradientStyle::gsReflectedH, 1, 512},
+      {"gsReflectedV", TGradientStyle::gsReflectedV, 512, 1},
+      {"gsDiagonalLF", TGradientStyle::gsDiagonalLF, 128, 129},
+      {"gsDiagonalLB", TGradientStyle::gsDiagonalLB, 128, 129},
+      {"gsDiagonalRF", TGradientStyle::gsDiagonalRF, 256, 256},
+      {"gsDiagonalRB", TGradientStyle::gsDiagonalRB, 256, 256},
+      {"gsArrowL", TGradientStyle::gsArrowL, 129, 256},
+      {"gsArrowR", TGradientStyle::gsArrowR, 129, 256},
+      {"gsArrowU", TGradientStyle::gsArrowU, 256, 129},
+      {"gsArrowD", TGradientStyle::gsArrowD, 256, 129},
+      {"gsDiamond", TGradientStyle::gsDiamond, 256, 256},
+      {"gsButterfly", TGradientStyle::gsButterfly, 256, 256},
   };
   for (const Row& R : Rows) {
-    SCOPED_TRACE(int(R.Style));
+    SCOPED_TRACE(R.Name);
     Build(R.Style, clBlack, clWhite);
     EXPECT_EQ(Shape.FillBitmap->Width(), R.W);
     EXPECT_EQ(Shape.FillBitmap->Height(), R.H);
     EXPECT_EQ(Shape.FillBitmap->PixelFormat(), TPixelFormat::pf24bit);
   }
+}
+
+// With the ramp from black to white, entry i is grey (i, i, i): each row pins the ramp index of
+// six pixels of one style (its four corners and two inner pixels), from the index table of the
+// pattern routines.
+struct TPinnedPixel {
+  int X, Y, Index;
+};
+struct TPinnedStyle {
+  const char* Name;
+  TGradientStyle Style;
+  std::vector<TPinnedPixel> Pixels;
+};
+const TPinnedStyle PinnedStyles[] = {
+    {"gsRadialC",
+     TGradientStyle::gsRadialC,
+     {{0, 0, 255}, {361, 0, 255}, {0, 361, 255}, {361, 361, 255}, {120, 181, 60}, {271, 72, 141}}},
+    {"gsRadialT",
+     TGradientStyle::gsRadialT,
+     {{0, 0, 180}, {361, 0, 180}, {0, 180, 255}, {361, 180, 255}, {120, 90, 108}, {271, 36, 97}}},
+    {"gsRadialB",
+     TGradientStyle::gsRadialB,
+     {{0, 0, 255}, {361, 0, 255}, {0, 180, 180}, {361, 180, 180}, {120, 90, 108}, {271, 36, 170}}},
+    {"gsRadialL",
+     TGradientStyle::gsRadialL,
+     {{0, 0, 180}, {180, 0, 255}, {0, 361, 180}, {180, 361, 255}, {60, 181, 60}, {135, 72, 173}}},
+    {"gsRadialR",
+     TGradientStyle::gsRadialR,
+     {{0, 0, 255}, {180, 0, 180}, {0, 361, 255}, {180, 361, 180}, {60, 181, 120}, {135, 72, 117}}},
+    {"gsRadialTL",
+     TGradientStyle::gsRadialTL,
+     {{0, 0, 0}, {180, 0, 180}, {0, 180, 180}, {180, 180, 255}, {60, 90, 108}, {135, 36, 140}}},
+    {"gsRadialTR",
+     TGradientStyle::gsRadialTR,
+     {{0, 0, 180}, {180, 0, 0}, {0, 180, 255}, {180, 180, 180}, {60, 90, 150}, {135, 36, 58}}},
+    {"gsRadialBL",
+     TGradientStyle::gsRadialBL,
+     {{0, 0, 180}, {180, 0, 255}, {0, 180, 0}, {180, 180, 180}, {60, 90, 108}, {135, 36, 197}}},
+    {"gsRadialBR",
+     TGradientStyle::gsRadialBR,
+     {{0, 0, 255}, {180, 0, 180}, {0, 180, 180}, {180, 180, 0}, {60, 90, 150}, {135, 36, 151}}},
+    {"gsLinearH",
+     TGradientStyle::gsLinearH,
+     {{0, 0, 0}, {0, 0, 0}, {0, 255, 255}, {0, 255, 255}, {0, 128, 128}, {0, 51, 51}}},
+    {"gsLinearV",
+     TGradientStyle::gsLinearV,
+     {{0, 0, 0}, {255, 0, 255}, {0, 0, 0}, {255, 0, 255}, {85, 0, 85}, {192, 0, 192}}},
+    {"gsReflectedH",
+     TGradientStyle::gsReflectedH,
+     {{0, 0, 255}, {0, 0, 255}, {0, 511, 255}, {0, 511, 255}, {0, 256, 0}, {0, 102, 153}}},
+    {"gsReflectedV",
+     TGradientStyle::gsReflectedV,
+     {{0, 0, 255}, {511, 0, 255}, {0, 0, 255}, {511, 0, 255}, {170, 0, 85}, {384, 0, 128}}},
+    {"gsDiagonalLF",
+     TGradientStyle::gsDiagonalLF,
+     {{0, 0, 127}, {127, 0, 0}, {0, 128, 255}, {127, 128, 128}, {42, 64, 149}, {96, 25, 56}}},
+    {"gsDiagonalLB",
+     TGradientStyle::gsDiagonalLB,
+     {{0, 0, 0}, {127, 0, 127}, {0, 128, 128}, {127, 128, 255}, {42, 64, 106}, {96, 25, 121}}},
+    {"gsDiagonalRF",
+     TGradientStyle::gsDiagonalRF,
+     {{0, 0, 0}, {255, 0, 255}, {0, 255, 255}, {255, 255, 0}, {85, 128, 43}, {192, 51, 141}}},
+    {"gsDiagonalRB",
+     TGradientStyle::gsDiagonalRB,
+     {{0, 0, 255}, {255, 0, 0}, {0, 255, 0}, {255, 255, 255}, {85, 128, 42}, {192, 51, 12}}},
+    {"gsArrowL",
+     TGradientStyle::gsArrowL,
+     {{0, 0, 255}, {128, 0, 127}, {0, 255, 255}, {128, 255, 127}, {43, 128, 85}, {96, 51, 108}}},
+    {"gsArrowR",
+     TGradientStyle::gsArrowR,
+     {{0, 0, 127}, {128, 0, 255}, {0, 255, 127}, {128, 255, 255}, {43, 128, 43}, {96, 51, 172}}},
+    {"gsArrowU",
+     TGradientStyle::gsArrowU,
+     {{0, 0, 255}, {255, 0, 255}, {0, 128, 127}, {255, 128, 127}, {85, 64, 106}, {192, 25, 167}}},
+    {"gsArrowD",
+     TGradientStyle::gsArrowD,
+     {{0, 0, 127}, {255, 0, 127}, {0, 128, 255}, {255, 128, 255}, {85, 64, 106}, {192, 25, 89}}},
+    {"gsDiamond",
+     TGradientStyle::gsDiamond,
+     {{0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255}, {85, 128, 43}, {192, 51, 141}}},
+    {"gsButterfly",
+     TGradientStyle::gsButterfly,
+     {{0, 0, 128}, {255, 0, 128}, {0, 255, 127}, {255, 255, 128}, {85, 128, 85}, {192, 51, 140}}},
+};
+
+TEST_F(GradientPatternsTest, EveryStylePinnedByPixelValues) {
+  for (const TPinnedStyle& S : PinnedStyles) {
+    SCOPED_TRACE(S.Name);
+    Build(S.Style, clBlack, clWhite);
+    for (const TPinnedPixel& P : S.Pixels)
+      EXPECT_EQ(PatternPixel(P.X, P.Y), RGB(P.Index, P.Index, P.Index)) << P.X << "," << P.Y;
+  }
+}
+
+// The pattern routines read the ramp without a clamp: every index of every style must lie in the
+// ramp (a debug build asserts it while painting; this checks every pixel in any build).
+TEST_F(GradientPatternsTest, EveryIndexOfEveryStyleLiesInTheRamp) {
+  for (const TPinnedStyle& S : PinnedStyles) {
+    SCOPED_TRACE(S.Name);
+    const TGradientPattern* P = GradientPatternOf(S.Style);
+    ASSERT_NE(P, nullptr);
+    int Outside = 0, Low = 255, High = 0;
+    for (int y = 0; y < P->Height; ++y)
+      for (int x = 0; x < P->Width; ++x) {
+        const int I = P->Index(x, y);
+        Outside += I < 0 || I > 255;
+        Low = std::min(Low, I);
+        High = std::max(High, I);
+      }
+    EXPECT_EQ(Outside, 0);
+    EXPECT_EQ(High, 255);  // every style reaches the end colour
+    EXPECT_LE(Low, 1);
+  }
+  EXPECT_EQ(GradientPatternOf(TGradientStyle::gsNone), nullptr);
+}
+
+// A polygon 362 pixels square with no outline shows its pattern stretched corner to corner: the
+// corner pixels are the pattern's corner pixels, in every style. Mirrored and turned, the pattern
+// goes with the shape.
+TEST(GradientFill, PolygonShowsEveryStyleMirroredAndTurnedWithIt) {
+  TZiVAD Cad;
+  Cad.SetBounds(0, 0, 500, 500);
+  Cad.GridOperation().SetGridShow(false);
+  Cad.SetHotShow(false);
+  const int Id = Cad.AddShape(&Cad, TDrawTool::SpPolygon, "", test::Box(100, 100, 462, 462), 0, "");
+  TMyShape* P = Cad.ShapeByIndex(Cad.IndexOfShapeId(Id));
+  ASSERT_NE(P, nullptr);
+  P->Pen().SetStyle(TPenStyle::psClear);
+  P->Brush().SetStyle(TBrushStyle::bsClear);
+  P->SetColorBegin(clBlack);
+  P->SetColorEnd(clWhite);
+  const auto At = [&](int X, int Y) { return Cad.Canvas().Pixel(X, Y); };
+  for (const TPinnedStyle& S : PinnedStyles) {
+    SCOPED_TRACE(S.Name);
+    P->SetGradientStyle(S.Style);
+    Cad.Repaint();
+    const TPoint Corner[4] = {{100, 100}, {461, 100}, {100, 461}, {461, 461}};
+    for (int k = 0; k < 4; ++k) {
+      const int I = S.Pixels[std::size_t(k)].Index;
+      EXPECT_EQ(At(Corner[k].X, Corner[k].Y), RGB(I, I, I)) << "corner " << k;
+    }
+    EXPECT_EQ(At(99, 99), clWhite);  // outside the outline
+  }
+
+  // Left black, right white; then mirrored, turned a quarter clockwise and a half.
+  P->SetGradientStyle(TGradientStyle::gsLinearV);
+  const auto Dark = [&](int X, int Y) { return GetRValue(At(X, Y)) < 30; };
+  const auto Light = [&](int X, int Y) { return GetRValue(At(X, Y)) > 225; };
+  Cad.Repaint();
+  EXPECT_TRUE(Dark(105, 280) && Light(456, 280));
+  P->SetIsFlipHorz(true);
+  Cad.Repaint();
+  EXPECT_TRUE(Light(105, 280) && Dark(456, 280));
+  P->SetIsFlipHorz(true);
+  P->SetAngle(Single(std::numbers::pi / 2));  // the black left side goes to the top
+  Cad.Repaint();
+  EXPECT_TRUE(Dark(280, 105) && Light(280, 456));
+  EXPECT_NEAR(GetRValue(At(105, 280)), GetRValue(At(456, 280)), 2);  // one row, one shade
+  P->SetAngle(Single(std::numbers::pi / 2));  // half a turn: black on the right
+  Cad.Repaint();
+  EXPECT_TRUE(Light(105, 280) && Dark(456, 280));
 }
 
 TEST_F(GradientPatternsTest, RampRunsFromBeginToEndTruncatingEachStep) {
