@@ -14,4 +14,8 @@ void SetTraceCanvas(TCanvas& Canvas);
 [[nodiscard]] bool IsMonochromePrinter();
 [[nodiscard]] bool IsPrinterCanvas(const TCanvas& Canvas);
 
+// Whether P lies less than Tolerance pixels (the distance rounded) from the polyline through V:
+// the hit test of the curves, which measures to every segment of their flattened outline.
+[[nodiscard]] bool NearPolyline(const TArrPoint& V, TPoint P, int Tolerance);
+
 }  // namespace cad

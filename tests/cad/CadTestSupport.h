@@ -1,6 +1,8 @@
 // Small helpers shared by the component's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +98,28 @@ inline void Attach(TMyLinkLine* L, int End, TMyShape* S, int A) {
     L->EndAnchor = A;
   }
   S->AddLinkLine(std::uint32_t(L->ShapeIndex));
+}
+
+// Paints the area A of the surface once with the shape hidden and then, after showing it, only
+// A: the pixels must equal those of a full repaint.
+inline void ExpectPartialEqualsFull(TZiVAD& Cad, TMyShape* S, const TRect& A) {
+  Cad.SetHotShow(false);
+  Cad.Repaint();
+  std::vector<TColor> Full;
+  for (int Y = A.Top; Y < A.Bottom; ++Y)
+    for (int X = A.Left; X < A.Right; ++X) Full.push_back(Cad.Canvas().Pixel(X, Y));
+  int Inked = 0;
+  for (const TColor C : Full) Inked += C != clWhite;
+  ASSERT_GT(Inked, 0) << "the shape should cross the area";
+
+  S->SetVisible(false);
+  Cad.Repaint();
+  S->SetVisible(true);
+  Cad.PaintRect(A);
+  std::size_t i = 0;
+  for (int Y = A.Top; Y < A.Bottom; ++Y)
+    for (int X = A.Left; X < A.Right; ++X, ++i)
+      ASSERT_EQ(Cad.Canvas().Pixel(X, Y), Full[i]) << X << "," << Y;
 }
 
 }  // namespace cad::test

@@ -15,6 +15,7 @@ namespace cad {
 namespace {
 
 using test::Box;
+using test::ExpectPartialEqualsFull;
 
 class Painting : public ::testing::Test {
  protected:
@@ -147,28 +148,6 @@ TEST_F(Painting, HiddenLayerAndInvisibleGroupDrawNothing) {
   Cad.Repaint();
   EXPECT_EQ(At(150, 150), clWhite);
   EXPECT_EQ(At(120, 150), clWhite);
-}
-
-// Paints the area A of the surface once with the shape hidden and then, after showing it, only
-// A: the pixels must equal those of a full repaint.
-void ExpectPartialEqualsFull(TZiVAD& Cad, TMyShape* S, const TRect& A) {
-  Cad.SetHotShow(false);
-  Cad.Repaint();
-  std::vector<TColor> Full;
-  for (int Y = A.Top; Y < A.Bottom; ++Y)
-    for (int X = A.Left; X < A.Right; ++X) Full.push_back(Cad.Canvas().Pixel(X, Y));
-  int Inked = 0;
-  for (const TColor C : Full) Inked += C != clWhite;
-  ASSERT_GT(Inked, 0) << "the shape should cross the area";
-
-  S->SetVisible(false);
-  Cad.Repaint();
-  S->SetVisible(true);
-  Cad.PaintRect(A);
-  std::size_t i = 0;
-  for (int Y = A.Top; Y < A.Bottom; ++Y)
-    for (int X = A.Left; X < A.Right; ++X, ++i)
-      ASSERT_EQ(Cad.Canvas().Pixel(X, Y), Full[i]) << X << "," << Y;
 }
 
 TEST_F(Painting, EllipseOutlineBeyondItsCornersAtHighZoomIsRepainted) {
