@@ -1,7 +1,56 @@
-// TMyRuleLine: construction and copying of the measuring line.
+// TMyRuleLine: a dimension line. The line with its arrowheads, a tick across each end, and the
+// measured length (or the host's text) written along it, never upside down.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "cad/ShapeKinds.h"
+#include "cad/Surface.h"
+#include "shapes/ShapesPriv.h"
 
 namespace cad {
+
+namespace {
+
+constexpr Extended Pi = std::numbers::pi_v<Extended>;
+
+// The line's angle from the vertical axis, 0..Pi/2.
+Extended AngleFromVertical(TMyPoint A, TMyPoint B) {
+  if (A.Y == B.Y) return Pi / 2;
+  const Extended Beta = std::fabs(std::atan((Extended(A.X) - B.X) / (Extended(A.Y) - B.Y)));
+  return std::isfinite(Beta) ? Beta : Pi / 2;
+}
+
+// A moved by D toward B along the line AB.
+TMyPoint ArrowTipOffset(TMyPoint A, TMyPoint B, int D) {
+  const Extended Beta = AngleFromVertical(A, B);
+  const Extended X = A.X > B.X ? A.X - D * std::sin(Beta) : A.X + D * std::sin(Beta);
+  const Extended Y = A.Y > B.Y ? A.Y - D * std::cos(Beta) : A.Y + D * std::cos(Beta);
+  return {Single(X), Single(Y)};
+}
+
+// The two barb points of an arrowhead with its tip at A and its line coming from B.
+void ArrowBarbs(TMyPoint A, TMyPoint B, Byte L, Extended Alpha, TMyPoint& B1, TMyPoint& B2) {
+  const Extended Beta = AngleFromVertical(A, B);
+  const Extended U = A.Y == B.Y ? Pi / 2 - Alpha : Beta - Alpha;
+  const Extended W = U + 2 * Alpha;
+  const int SX = A.X > B.X ? -1 : 1;
+  const int SY = A.Y > B.Y ? -1 : 1;
+  B1 = {Single(A.X + SX * L * std::sin(U)), Single(A.Y + SY * L * std::cos(U))};
+  B2 = {Single(A.X + SX * L * std::sin(W)), Single(A.Y + SY * L * std::cos(W))};
+}
+
+// Direction of the vector A->B in [0, 2*Pi), clockwise on the screen from +X; coincident points
+// point down.
+Extended Direction(TMyPoint A, TMyPoint B) {
+  const Extended Q = B.X == A.X ? Pi / 2 : std::atan((Extended(B.Y) - A.Y) / (Extended(B.X) - A.X));
+  if (A.X <= B.X && A.Y <= B.Y) return Q;
+  if (A.X > B.X && A.Y <= B.Y) return Q + Pi;
+  if (A.X > B.X && A.Y > B.Y) return std::fabs(Q) + Pi;
+  return 2 * Pi - std::fabs(Q);
+}
+
+}  // namespace
 
 TMyRuleLine::TMyRuleLine(TZiVAD* ACAD) : TMyLine(ACAD) {
   Font().SetSize(8);
@@ -15,7 +64,79 @@ TMyRuleLine::TMyRuleLine(TZiVAD* ACAD) : TMyLine(ACAD) {
 
 void TMyRuleLine::AssignShape(const TMyShape& Source) {
   TMyLine::AssignShape(Source);
-  if (const auto* R = ShapeCast<TMyRuleLine>(&Source); R && R != this) FUserInfo = R->FUserInfo;
+  // All three settings: the journal keeps its snapshots as copies, and an undo must bring back
+  // what was shown.
+  if (const auto* R = ShapeCast<TMyRuleLine>(&Source); R && R != this) {
+    FUserInfo = R->FUserInfo;
+    FShowUserInfo = R->FShowUserInfo;
+    FTickStyle = R->FTickStyle;
+  }
+}
+
+void TMyRuleLine::Draw(TCanvas& Canvas) {
+  const int N = PointCount();
+  if (N < 2) return;
+  const Double Z = Zoom();
+  // 1. The line: segments, then filled arrowheads in the pen colour.
+  PrepareCanvas(Canvas);
+  bool Selected = false;
+  const auto Old =
+      SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
+  for (int i = 0; i + 1 < N; ++i) DrawSegment(Canvas, ZoomedPoint(i), ZoomedPoint(i + 1));
+  PrepareArrowCanvas(Canvas);
+  const auto ArrowHead = [&](TMyPoint Tip, TMyPoint From) {
+    const TMyPoint T = ArrowTipOffset(Tip, From, FArrowOffset);
+    // The scaled length is carried in a byte, as the arrow settings are.
+    const auto L = Byte(Round(Z * FArrowLength) & 0xFF);
+    TMyPoint B1, B2;
+    ArrowBarbs(T, From, L, Extended(FArrowAngle) * Pi / 180, B1, B2);
+    Canvas.Polygon({RoundPoint(T), RoundPoint(B1), RoundPoint(B2)});
+  };
+  if (FArrowStyle == TArrowStyle::ALeft || FArrowStyle == TArrowStyle::ADouble)
+    ArrowHead(ZoomedPoint(N - 1), ZoomedPoint(N - 2));
+  if (FArrowStyle == TArrowStyle::ARight || FArrowStyle == TArrowStyle::ADouble)
+    ArrowHead(ZoomedPoint(0), ZoomedPoint(1));
+
+  // 2. The direction of the first segment is the shape's angle; no point turns.
+  const TMyPoint A = ZoomedPoint(0), B = ZoomedPoint(1);
+  Extended T = Direction(A, B);
+  Single Stored = Single(T);
+  NormalizeAngle(Stored);
+  FAngle = Stored;
+  // 3. Text pointing left would read upside down: it is turned half a turn.
+  if (T > Pi / 2 && T < 3 * Pi / 2) T += Pi;
+  // 4. The line laid horizontal about the centre.
+  const TMyPoint C = GetZoomedCentre();
+  const auto Th = Single(T);
+  const TMyPoint A1 = RotatePoint(A, C, -Th), B1 = RotatePoint(B, C, -Th);
+  // 5. A tick 20 pixels long across each end, at every zoom.
+  if (FTickStyle == TTickStyle::tsLine) {
+    for (const TMyPoint E : {A1, B1}) {
+      const TMyPoint Top{Single(Round(E.X)), Single(Round(E.Y - 10))};
+      const TMyPoint Bottom{Single(Round(E.X)), Single(Round(E.Y + 10))};
+      const TPoint P = RoundPoint(RotatePoint(Top, C, Th));
+      const TPoint Q = RoundPoint(RotatePoint(Bottom, C, Th));
+      Canvas.MoveTo(P.X, P.Y);
+      Canvas.LineTo(Q.X, Q.Y);
+    }
+  }
+  // 6. The text: the host's, or the length in the surface's unit.
+  String Text;
+  if (FShowUserInfo) {
+    Text = FUserInfo;
+  } else {
+    MeasureText(RoundPoint(A1), RoundPoint(B1), Text);
+    SetInfo(Text);
+  }
+  // 7., 8. Centred along the line, its lower edge 3 pixels above it, turned with it.
+  const TPoint E = RotatedTextExtent(Canvas, Text, Z, Double(Th), *FFont);
+  const int L = PointDistance(A1, B1);
+  const TMyPoint Ref{Single(std::min(A1.X, B1.X) + (Extended(L) - E.X) / 2),
+                     Single(Extended(A1.Y) - E.Y - 3)};
+  const TPoint P = RoundPoint(RotatePoint(Ref, C, Th));
+  DrawRotatedText(Canvas, P.X, P.Y, Text, *FFont, Double(Th), Z);
+  // 9.
+  if (Selected) Canvas.RestoreGeometricPen(Old);
 }
 
 }  // namespace cad

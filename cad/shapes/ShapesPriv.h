@@ -22,4 +22,8 @@ struct TGradientPattern {
 // nullptr for gsNone, which has no pattern.
 [[nodiscard]] const TGradientPattern* GradientPatternOf(TGradientStyle Style);
 
+// Whether P lies less than Tolerance pixels (the distance rounded) from the polyline through V:
+// the hit test of the curves, which measures to every segment of their flattened outline.
+[[nodiscard]] bool NearPolyline(const TArrPoint& V, TPoint P, int Tolerance);
+
 }  // namespace cad

@@ -419,9 +419,54 @@ void TBitmap::SaveToStream(TStream& Stream) const {
   Stream.WriteBuffer(Bytes.constData(), std::size_t(Bytes.size()));
 }
 
+namespace {
+
+// A compressed picture file is read whole before decoding; beyond this size it is refused.
+constexpr std::int64_t MaxPictureFileBytes = 256LL << 20;
+
+// The reader that a file's first bytes call for: nullptr for BMP (our own codec) and for
+// anything that is no picture we read.
+const char* CompressedFormat(const Byte* Head, std::size_t N) {
+  static constexpr Byte Png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (N >= 8 && std::memcmp(Head, Png, 8) == 0) return "png";
+  if (N >= 3 && Head[0] == 0xFF && Head[1] == 0xD8 && Head[2] == 0xFF) return "jpeg";
+  return nullptr;
+}
+
+}  // namespace
+
 void TBitmap::LoadFromFile(const String& FileName) {
   TFileStream F(FileName, TFileMode::fmOpenRead);
-  LoadFromStream(F);
+  Byte Head[8] = {};
+  const std::size_t N = F.Read(Head, sizeof Head);
+  F.SetPosition(0);
+  if (N >= 2 && Head[0] == 'B' && Head[1] == 'M') {
+    LoadFromStream(F);
+    return;
+  }
+  const char* Format = CompressedFormat(Head, N);
+  if (!Format) throw EInvalidGraphic("\"" + FileName + "\" is not a BMP, PNG or JPEG picture");
+  const std::int64_t Size = F.Size();
+  if (Size > MaxPictureFileBytes) {
+    throw EInvalidGraphic("\"" + FileName + "\" is larger than " +
+                          std::to_string(MaxPictureFileBytes >> 20) + " MiB");
+  }
+  QByteArray Bytes(qsizetype(Size), Qt::Uninitialized);
+  F.ReadBuffer(Bytes.data(), std::size_t(Size));
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::ReadOnly);
+  QImageReader Reader(&Buffer, Format);
+  // The size in the file's header is checked before any pixel is decoded.
+  const QSize Declared = Reader.size();
+  if (Declared.isValid()) CheckSize(Declared.width(), Declared.height());
+  QImage Img;
+  if (!Reader.read(&Img) || Img.isNull()) {
+    throw EInvalidGraphic("\"" + FileName + "\" cannot be decoded (" +
+                          Reader.errorString().toStdString() + ")");
+  }
+  // Alpha is dropped: the bitmap holds opaque 24-bit or 8-bit pixels.
+  if (Img.hasAlphaChannel()) Img = Img.convertToFormat(QImage::Format_RGB32);
+  FromImage(Img);
 }
 
 void TBitmap::SaveToFile(const String& FileName) const {

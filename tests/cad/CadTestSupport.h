@@ -1,6 +1,8 @@
 // Small helpers shared by the component's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>

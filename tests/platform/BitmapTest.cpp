@@ -184,6 +184,61 @@ TEST(BitmapFile, FileRoundTrip) {
   EXPECT_THROW(B.LoadFromFile(Name), EFOpenError);
 }
 
+// A picture file is read by what its bytes are, whatever its name says.
+TEST(BitmapFile, PngAndJpegFilesAreReadByTheirContent) {
+  char Dir[] = "/tmp/zv_pictures_XXXXXX";
+  ASSERT_NE(mkdtemp(Dir), nullptr);
+  const std::string Base = Dir;
+  QImage Src(6, 4, QImage::Format_RGB32);
+  Src.fill(QColor(255, 0, 0));
+  Src.setPixelColor(5, 3, QColor(0, 0, 255));
+  const std::string Png = Base + "/picture.bmp";   // a PNG under a BMP name
+  const std::string Jpeg = Base + "/picture.png";  // a JPEG under a PNG name
+  ASSERT_TRUE(Src.save(QString::fromStdString(Png), "png"));
+  ASSERT_TRUE(Src.save(QString::fromStdString(Jpeg), "jpeg", 100));
+
+  TBitmap B;
+  B.LoadFromFile(Png);
+  EXPECT_EQ(B.Width(), 6);
+  EXPECT_EQ(B.Height(), 4);
+  EXPECT_EQ(B.PixelFormat(), TPixelFormat::pf24bit);
+  EXPECT_EQ(B.Canvas().Pixel(0, 0), clRed);
+  EXPECT_EQ(B.Canvas().Pixel(5, 3), clBlue);
+
+  TBitmap J;
+  J.LoadFromFile(Jpeg);
+  EXPECT_EQ(J.Width(), 6);
+  EXPECT_EQ(J.Height(), 4);
+  const TColor C = J.Canvas().Pixel(0, 0);  // lossy: near red
+  EXPECT_GT(GetRValue(C), 200);
+  EXPECT_LT(GetGValue(C), 60);
+  EXPECT_LT(GetBValue(C), 60);
+
+  // Damaged and foreign files raise the picture error and leave the bitmap as it was.
+  const auto Write = [&](const std::string& Name, const std::string& Bytes) {
+    TFileStream F(Name, TFileMode::fmCreate);
+    F.WriteBuffer(Bytes.data(), Bytes.size());
+  };
+  QByteArray PngBytes;
+  {
+    QBuffer Buf(&PngBytes);
+    Buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Src.save(&Buf, "png"));
+  }
+  Write(Base + "/cut.png", PngBytes.left(30).toStdString());
+  Write(Base + "/notes.txt", "not a picture at all");
+  Write(Base + "/empty.png", "");
+  for (const char* Name : {"/cut.png", "/notes.txt", "/empty.png"}) {
+    SCOPED_TRACE(Name);
+    EXPECT_THROW(B.LoadFromFile(Base + Name), EInvalidGraphic);
+    EXPECT_EQ(B.Width(), 6);
+    EXPECT_EQ(B.Canvas().Pixel(5, 3), clBlue);
+  }
+  for (const char* Name : {"/picture.bmp", "/picture.png", "/cut.png", "/notes.txt", "/empty.png"})
+    unlink((Base + Name).c_str());
+  rmdir(Dir);
+}
+
 TEST(BitmapSize, NegativeAndHugeSizesAreRefusedResizingKeepsPixels) {
   TBitmap B;
   B.SetSize(4, 3);

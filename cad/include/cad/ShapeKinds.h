@@ -132,6 +132,9 @@ class TMyRuleLine : public TMyLine {
   [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
     return &K == &Kind || TMyLine::IsKind(K);
   }
+  // Segments, arrowheads, a tick across each end and the length (or the host's text) written
+  // along the line, upright; Angle becomes the line's direction.
+  void Draw(TCanvas& Canvas) override;
   [[nodiscard]] TPaintReach PaintReach(Double) const override { return {0, true}; }
 
   // True: show UserInfo; False: show the measured length.
@@ -142,7 +145,7 @@ class TMyRuleLine : public TMyLine {
   [[nodiscard]] const String& UserInfo() const { return FUserInfo; }
   void SetUserInfo(const String& V) { FUserInfo = V; }
 
-  // Copies the line and UserInfo; ShowUserInfo and TickStyle stay the target's.
+  // Copies the line, UserInfo, ShowUserInfo and TickStyle.
   void AssignShape(const TMyShape& Source) override;
 
  protected:
@@ -249,12 +252,19 @@ class TMyImage : public TMyRectangle {
   [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
     return &K == &Kind || TMyRectangle::IsKind(K);
   }
+  // The picture through its effects, stretched to the box, turned and mirrored with the shape;
+  // a grey frame with its diagonals when there is no picture (or it is too large to make).
+  void Draw(TCanvas& Canvas) override;
+  // Pixel effects on a 24-bit bitmap, in place.
+  static void GrayScaleBitmap(TBitmap& B, bool Enabled);
+  static void ContrastBitmap(TBitmap& B, int Amount);
+  static void BrightnessBitmap(TBitmap& B, int Amount);
 
   [[nodiscard]] TBitmap& Bitmap() { return *FBitmap; }
   [[nodiscard]] const TBitmap& Bitmap() const { return *FBitmap; }
-  // Converts Value to 24 bits and copies it; with four corners the box takes the picture's pixel
-  // size at the current zoom from point 0. nullptr empties the picture.
-  void SetBitmap(TBitmap* Value);
+  // Copies Value and converts the copy to 24 bits; with four corners the box takes the picture's
+  // pixel size at the current zoom from point 0. nullptr empties the picture.
+  void SetBitmap(const TBitmap* Value);
   [[nodiscard]] bool Border() const { return FBorder; }
   void SetBorder(bool V) { FBorder = V; }
   // -255..255; other values are ignored.
@@ -319,7 +329,38 @@ class TMyElliArc : public TMyShape {
   [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
     return &K == &Kind || TMyShape::IsKind(K);
   }
-  [[nodiscard]] TPaintReach PaintReach(Double) const override { return {0, true}; }
+  // The circle through three device points and the arc drawn on it from Q0 with growing angle.
+  struct TCircleArc {
+    bool Valid = false;  // false: Q1 = Q2 or the points are collinear, nothing is drawn
+    double Cx = 0, Cy = 0, R = 0;
+    double A0 = 0, DA = 0;  // start angle and angular step
+    int N = 0;              // steps: the arc has N + 1 vertices
+  };
+  [[nodiscard]] static TCircleArc CircleArcGeometry(TPoint Q0, TPoint Q1, TPoint Q2);
+  // The vertices DrawCircleArc draws, with the closing of ArcStyle; empty when nothing is drawn.
+  [[nodiscard]] TArrPoint CircleArcVertices(TPoint Q0, TPoint Q1, TPoint Q2) const;
+  // The vertices DrawConicArc draws, Q0 and Q2 included.
+  [[nodiscard]] static TArrPoint ConicArcVertices(TPoint Q0, TPoint Q1, TPoint Q2);
+  [[nodiscard]] static int ConicArcSteps(TPoint Q0, TPoint Q1, TPoint Q2);
+  void DrawCircleArc(TCanvas& Canvas, TPoint Q0, TPoint Q1, TPoint Q2, bool Fill);
+  void DrawConicArc(TCanvas& Canvas, TPoint Q0, TPoint Q1, TPoint Q2);
+  void DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) override;
+  void DrawHotPoints(TCanvas& Canvas) override;
+  void DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2) override;
+  bool CreateComplete(TMouseButton Button, TPoint P) override;
+  void DrawRotating(TCanvas& Canvas, TMyPoint C, Extended AAngle) override;
+  void MoveHotPoint(TMyPoint FromPoint, TMyPoint ToPoint) override;
+  void DrawHotPointMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) override;
+  void Draw(TCanvas& Canvas) override;
+  // Mirror, then swap the ends so that the arc still runs with growing angle.
+  void FlipHorizontal() override;
+  void FlipVertical() override;
+  // The centre of the circle through the three points (the box centre when there is none).
+  [[nodiscard]] TMyPoint GetCentre() const override;
+  [[nodiscard]] TMyPoint GetZoomedCentre() const override;
+  int HotPointAt(TPoint P) override;
+  bool ContainsPoint(TCanvas& Canvas, TPoint P) override;
+  [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
 
   [[nodiscard]] TArcMode ArcMode() const { return FArcMode; }
   void SetArcMode(TArcMode V) { FArcMode = V; }
@@ -342,6 +383,23 @@ class TMyPolyBezier : public TMyShape {
   [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
     return &K == &Kind || TMyShape::IsKind(K);
   }
+  void DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) override;
+  void DrawHotPoints(TCanvas& Canvas) override;
+  void DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2) override;
+  // A double click (the last two points equal) ends the curve, padded to whole segments.
+  bool CreateComplete(TMouseButton Button, TPoint P) override;
+  void DrawRotating(TCanvas& Canvas, TMyPoint C, Extended AAngle) override;
+  // A control point turns its partner about their node; a node carries both its controls.
+  void MoveHotPoint(TMyPoint FromPoint, TMyPoint ToPoint) override;
+  void DrawHotPointMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) override;
+  // Each completed segment puts its end node halfway between its neighbouring controls.
+  void AddPoint(TPoint P) override;
+  void Draw(TCanvas& Canvas) override;
+  int HotPointAt(TPoint P) override;
+  bool ContainsPoint(TCanvas& Canvas, TPoint P) override;
+  [[nodiscard]] static TMyPoint Midpoint(TMyPoint A, TMyPoint B);
+  // A start point and three points per segment: the only counts that make a curve.
+  [[nodiscard]] bool IsWholeCurve() const;
 };
 
 }  // namespace cad

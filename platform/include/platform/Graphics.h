@@ -307,6 +307,9 @@ class TBitmap : public TPersistent {
   // the bitmap, raise EInvalidGraphic saying what is wrong; the bitmap is left as it was.
   void LoadFromStream(TStream& Stream);
   void SaveToStream(TStream& Stream) const;
+  // Reads a BMP, PNG or JPEG file, chosen by its first bytes (not its name): BMP through the
+  // reader above, the compressed ones through the system's image readers, with the same size
+  // limits. Anything else, and damaged files, raise EInvalidGraphic; the bitmap is left as it was.
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
 

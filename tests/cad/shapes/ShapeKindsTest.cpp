@@ -109,7 +109,7 @@ TEST_F(ShapeKindsTest, EachKindCopiesItsOwnSettings) {
     EXPECT_EQ(T.ArrowOffset(), 2);
   }
   {
-    SCOPED_TRACE("rule line: the text, not the display switches");
+    SCOPED_TRACE("rule line: the text and both display switches (journal snapshots are copies)");
     TMyRuleLine S(&Surface), T(&Surface);
     S.SetUserInfo("10 m");
     S.SetShowUserInfo(true);
@@ -118,8 +118,8 @@ TEST_F(ShapeKindsTest, EachKindCopiesItsOwnSettings) {
     T.AssignShape(S);
     EXPECT_EQ(T.UserInfo(), "10 m");
     EXPECT_EQ(T.ArrowLength(), 9);
-    EXPECT_FALSE(T.ShowUserInfo());
-    EXPECT_EQ(T.TickStyle(), TTickStyle::tsLine);
+    EXPECT_TRUE(T.ShowUserInfo());
+    EXPECT_EQ(T.TickStyle(), TTickStyle::tsNone);
   }
   {
     SCOPED_TRACE("link line: the ends and the style, not the routing state");
@@ -274,7 +274,7 @@ TEST_F(ShapeKindsTest, ImageBoxTakesThePictureSizeAtTheZoom) {
   Pic.SetPixelFormat(TPixelFormat::pf8bit);
   Pic.SetSize(200, 100);
   I.SetBitmap(&Pic);
-  EXPECT_EQ(Pic.PixelFormat(), TPixelFormat::pf24bit);  // the caller's picture is converted
+  EXPECT_EQ(Pic.PixelFormat(), TPixelFormat::pf8bit);  // the caller's picture stays as it was
   EXPECT_EQ(I.Bitmap().PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(I.Points, (TArrMyPoint{{10, 20}, {110, 20}, {110, 70}, {10, 70}}));
 
