@@ -61,12 +61,14 @@ bool NearPolyline(const TArrPoint& V, TPoint P, int Tolerance) {
   const auto Near = [&](long double DX, long double DY) {
     return Round(double(std::sqrt(DX * DX + DY * DY))) < Tolerance;
   };
-  if (V.size() == 1) return Near((long double)P.X - V[0].X, (long double)P.Y - V[0].Y);
+  if (V.size() == 1)
+    return Near(static_cast<long double>(P.X) - V[0].X, static_cast<long double>(P.Y) - V[0].Y);
   for (std::size_t i = 0; i + 1 < V.size(); ++i) {
     const long double AX = V[i].X, AY = V[i].Y;
     const long double BX = V[i + 1].X, BY = V[i + 1].Y;
     const long double EX = BX - AX, EY = BY - AY;
-    const long double PX = (long double)P.X - AX, PY = (long double)P.Y - AY;
+    const long double PX = static_cast<long double>(P.X) - AX,
+                      PY = static_cast<long double>(P.Y) - AY;
     const long double L2 = EX * EX + EY * EY;
     // The nearest point of the segment: its parameter clamped to the segment's ends.
     const long double T = L2 > 0 ? std::clamp((PX * EX + PY * EY) / L2, 0.0L, 1.0L) : 0.0L;
@@ -105,10 +107,14 @@ TMyElliArc::TCircleArc TMyElliArc::CircleArcGeometry(TPoint Q0, TPoint Q1, TPoin
   const TWide D = (X0 - X1) * (Y2 - Y1) - (X1 - X2) * (Y1 - Y0);
   if (D == 0) return G;  // collinear: no circle
   // The centre's products leave the exact range: they are taken in floating point.
-  const long double Ad = (long double)A, Bd = (long double)B, D2 = 2 * (long double)D;
-  const long double Cx = ((long double)(Y2 - Y1) * Ad + (long double)(Y1 - Y0) * Bd) / D2;
-  const long double Cy = ((long double)(X1 - X2) * Ad + (long double)(X0 - X1) * Bd) / D2;
-  const long double R = std::hypot((long double)Q0.X - Cx, (long double)Q0.Y - Cy);
+  const long double Ad = static_cast<long double>(A), Bd = static_cast<long double>(B),
+                    D2 = 2 * static_cast<long double>(D);
+  const long double Cx =
+      (static_cast<long double>(Y2 - Y1) * Ad + static_cast<long double>(Y1 - Y0) * Bd) / D2;
+  const long double Cy =
+      (static_cast<long double>(X1 - X2) * Ad + static_cast<long double>(X0 - X1) * Bd) / D2;
+  const long double R =
+      std::hypot(static_cast<long double>(Q0.X) - Cx, static_cast<long double>(Q0.Y) - Cy);
   G.Cx = double(Cx);
   G.Cy = double(Cy);
   G.R = double(R);

@@ -14,32 +14,6 @@ namespace {
 
 constexpr Extended Pi = std::numbers::pi_v<Extended>;
 
-// The line's angle from the vertical axis, 0..Pi/2.
-Extended AngleFromVertical(TMyPoint A, TMyPoint B) {
-  if (A.Y == B.Y) return Pi / 2;
-  const Extended Beta = std::fabs(std::atan((Extended(A.X) - B.X) / (Extended(A.Y) - B.Y)));
-  return std::isfinite(Beta) ? Beta : Pi / 2;
-}
-
-// A moved by D toward B along the line AB.
-TMyPoint ArrowTipOffset(TMyPoint A, TMyPoint B, int D) {
-  const Extended Beta = AngleFromVertical(A, B);
-  const Extended X = A.X > B.X ? A.X - D * std::sin(Beta) : A.X + D * std::sin(Beta);
-  const Extended Y = A.Y > B.Y ? A.Y - D * std::cos(Beta) : A.Y + D * std::cos(Beta);
-  return {Single(X), Single(Y)};
-}
-
-// The two barb points of an arrowhead with its tip at A and its line coming from B.
-void ArrowBarbs(TMyPoint A, TMyPoint B, Byte L, Extended Alpha, TMyPoint& B1, TMyPoint& B2) {
-  const Extended Beta = AngleFromVertical(A, B);
-  const Extended U = A.Y == B.Y ? Pi / 2 - Alpha : Beta - Alpha;
-  const Extended W = U + 2 * Alpha;
-  const int SX = A.X > B.X ? -1 : 1;
-  const int SY = A.Y > B.Y ? -1 : 1;
-  B1 = {Single(A.X + SX * L * std::sin(U)), Single(A.Y + SY * L * std::cos(U))};
-  B2 = {Single(A.X + SX * L * std::sin(W)), Single(A.Y + SY * L * std::cos(W))};
-}
-
 // Direction of the vector A->B in [0, 2*Pi), clockwise on the screen from +X; coincident points
 // point down.
 Extended Direction(TMyPoint A, TMyPoint B) {
@@ -84,18 +58,10 @@ void TMyRuleLine::Draw(TCanvas& Canvas) {
       SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
   for (int i = 0; i + 1 < N; ++i) DrawSegment(Canvas, ZoomedPoint(i), ZoomedPoint(i + 1));
   PrepareArrowCanvas(Canvas);
-  const auto ArrowHead = [&](TMyPoint Tip, TMyPoint From) {
-    const TMyPoint T = ArrowTipOffset(Tip, From, FArrowOffset);
-    // The scaled length is carried in a byte, as the arrow settings are.
-    const auto L = Byte(Round(Z * FArrowLength) & 0xFF);
-    TMyPoint B1, B2;
-    ArrowBarbs(T, From, L, Extended(FArrowAngle) * Pi / 180, B1, B2);
-    Canvas.Polygon({RoundPoint(T), RoundPoint(B1), RoundPoint(B2)});
-  };
   if (FArrowStyle == TArrowStyle::ALeft || FArrowStyle == TArrowStyle::ADouble)
-    ArrowHead(ZoomedPoint(N - 1), ZoomedPoint(N - 2));
+    DrawArrowHead(Canvas, ZoomedPoint(N - 1), ZoomedPoint(N - 2));
   if (FArrowStyle == TArrowStyle::ARight || FArrowStyle == TArrowStyle::ADouble)
-    ArrowHead(ZoomedPoint(0), ZoomedPoint(1));
+    DrawArrowHead(Canvas, ZoomedPoint(0), ZoomedPoint(1));
 
   // 2. The direction of the first segment is the shape's angle; no point turns.
   const TMyPoint A = ZoomedPoint(0), B = ZoomedPoint(1);

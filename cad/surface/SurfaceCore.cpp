@@ -37,11 +37,11 @@ TSurfaceScratch& ScratchOf(TZiVAD& Surface) { return *Surface.FScratch; }
 
 }  // namespace detail
 
-bool TMyShape::IsStoredIn(const TZiVAD& Surface) const {
+bool TMyShape::IsStoredIn(const TZiVAD& Owner) const {
   const int I = ShapeIndex;
-  if (I >= 0 && I < Surface.ShapeCount() && Surface.Shapes[size_t(I)].get() == this) return true;
+  if (I >= 0 && I < Owner.ShapeCount() && Owner.Shapes[size_t(I)].get() == this) return true;
   // StoreShape marks the shape and RemoveShapeAt unmarks it, so no scan of Shapes is needed.
-  return FStoredIn == &Surface;
+  return FStoredIn == &Owner;
 }
 
 void TZiVAD::ForgetShape(const TMyShape* S) {

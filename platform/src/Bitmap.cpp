@@ -466,7 +466,7 @@ void TBitmap::LoadFromFile(const String& FileName) {
   }
   // Alpha is dropped: the bitmap holds opaque 24-bit or 8-bit pixels.
   if (Img.hasAlphaChannel()) Img = Img.convertToFormat(QImage::Format_RGB32);
-  FromImage(Img);
+  FromQImage(*this, Img);
 }
 
 void TBitmap::SaveToFile(const String& FileName) const {

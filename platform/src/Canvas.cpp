@@ -1124,7 +1124,7 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
     T.translate(D.X, D.Y);
     if (FFont.Escapement() != 0) T.rotate(-FFont.Escapement() / 10.0);
     QPainterPath Glyphs;
-    Glyphs.addText(QPointF(0, Ascent), FFont.QtFont(), Q);
+    Glyphs.addText(QPointF(0, Ascent), QtFont(FFont), Q);
     for (const QPolygonF& Poly : T.map(Glyphs).toSubpathPolygons()) {
       if (Poly.isEmpty()) continue;
       PathStart(I, {Round(Poly[0].x()), Round(Poly[0].y())});

@@ -127,7 +127,7 @@ class TMyShape : public TComponent {
 
  public:
   // True when this shape is one of the shapes Surface owns in its Shapes.
-  [[nodiscard]] bool IsStoredIn(const TZiVAD& Surface) const;
+  [[nodiscard]] bool IsStoredIn(const TZiVAD& Owner) const;
 
  public:
   std::unique_ptr<TBitmap> FillBitmap;

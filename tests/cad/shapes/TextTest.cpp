@@ -193,9 +193,9 @@ TEST_F(Text, WithoutLinesTheInfoIsShownCentred) {
   ASSERT_NE(T, nullptr);
   EXPECT_EQ(T->Lines().Count(), 0);
   EXPECT_EQ(T->Info(), "30%");
-  String Text;
-  T->MakeInfo(Text);
-  EXPECT_EQ(Text, "30%");
+  String Made;
+  T->MakeInfo(Made);
+  EXPECT_EQ(Made, "30%");
   TPoint E = Extent(*T, "30%");
   auto L = T->LaidOutLines(Cad.Canvas());
   ASSERT_EQ(L.size(), 1u);
