@@ -15,7 +15,12 @@ TMyRuleLine::TMyRuleLine(TZiVAD* ACAD) : TMyLine(ACAD) {
 
 void TMyRuleLine::AssignShape(const TMyShape& Source) {
   TMyLine::AssignShape(Source);
-  if (const auto* R = ShapeCast<TMyRuleLine>(&Source); R && R != this) FUserInfo = R->FUserInfo;
+  // A journal snapshot is a copy: a restored rule line must keep what it shows and its ticks.
+  if (const auto* R = ShapeCast<TMyRuleLine>(&Source); R && R != this) {
+    FUserInfo = R->FUserInfo;
+    FShowUserInfo = R->FShowUserInfo;
+    FTickStyle = R->FTickStyle;
+  }
 }
 
 }  // namespace cad

@@ -84,7 +84,7 @@ class TMyRuleLine : public TMyLine {
   [[nodiscard]] const String& UserInfo() const { return FUserInfo; }
   void SetUserInfo(const String& V) { FUserInfo = V; }
 
-  // Copies the line and UserInfo; ShowUserInfo and TickStyle stay the target's.
+  // Copies the line, UserInfo, ShowUserInfo and TickStyle.
   void AssignShape(const TMyShape& Source) override;
 
  protected:

@@ -109,7 +109,7 @@ TEST_F(ShapeKindsTest, EachKindCopiesItsOwnSettings) {
     EXPECT_EQ(T.ArrowOffset(), 2);
   }
   {
-    SCOPED_TRACE("rule line: the text, not the display switches");
+    SCOPED_TRACE("rule line: the text and the display switches (a snapshot is a copy)");
     TMyRuleLine S(&Surface), T(&Surface);
     S.SetUserInfo("10 m");
     S.SetShowUserInfo(true);
@@ -118,8 +118,8 @@ TEST_F(ShapeKindsTest, EachKindCopiesItsOwnSettings) {
     T.AssignShape(S);
     EXPECT_EQ(T.UserInfo(), "10 m");
     EXPECT_EQ(T.ArrowLength(), 9);
-    EXPECT_FALSE(T.ShowUserInfo());
-    EXPECT_EQ(T.TickStyle(), TTickStyle::tsLine);
+    EXPECT_TRUE(T.ShowUserInfo());
+    EXPECT_EQ(T.TickStyle(), TTickStyle::tsNone);
   }
   {
     SCOPED_TRACE("link line: the ends and the style, not the routing state");
