@@ -22,14 +22,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  TZiVAD Cad;
-  test::AddBox(Cad, "Keep", 1, 2, 30, 40);
+  // One surface for the whole run: whatever the last accepted file left is the drawing a
+  // refused one must not change.
+  static TZiVAD& Cad = []() -> TZiVAD& {
+    auto* C = new TZiVAD();
+    test::AddBox(*C, "Keep", 1, 2, 30, 40);
+    return *C;
+  }();
   const auto Before = Saved(Cad);
+  const int NextId = Cad.NextShapeId;
   test::TInputStream M(Data, Size);
   try {
     Cad.LoadFromStream(M);
   } catch (const platform::Exception&) {
-    if (Saved(Cad) != Before || Cad.NextShapeId != 1)
+    if (Saved(Cad) != Before || Cad.NextShapeId != NextId)
       fuzz::Fail("a refused file changed the drawing");
     return 0;
   }
