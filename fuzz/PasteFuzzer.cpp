@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   test::AddBox(Cad, "Keep", 1, 2, 30, 40);
   TMemoryStream Before;
   Cad.SaveToStream(Before);
+  const std::size_t Journal = Cad.Journal.size();
   test::TInputStream M(Data, Size);
   int Added = 0;
   try {
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     TMemoryStream After;
     Cad.SaveToStream(After);
     if (fuzz::BytesOf(After) != fuzz::BytesOf(Before) || Cad.NextShapeId != 1 ||
-        !Cad.Journal.empty())
+        Cad.Journal.size() != Journal)
       fuzz::Fail("a refused paste changed the drawing");
     return 0;
   }

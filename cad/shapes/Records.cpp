@@ -201,8 +201,9 @@ std::unique_ptr<TBitmap> TRecordReader::Bitmap(const char* What) {
       W = std::int32_t(LE32(18));
       H = std::int32_t(LE32(22));
     }
+    // Both sides fit 32 bits, so their product fits 64; the bound is divided, not multiplied.
     const std::int64_t Pixels = std::abs(W) * std::abs(H);
-    if (Pixels > 0 && Pixels * 4 > 64 * Size + (std::int64_t(16) << 20)) {
+    if (Pixels > (64 * Size + (std::int64_t(16) << 20)) / 4) {
       ++BitmapsDropped;
       return nullptr;
     }

@@ -227,20 +227,34 @@ TEST(ShapeRecords, AFailedWriteRaises) {
 
 TEST(ShapeRecords, ACompleteBitmapBlockThatDoesNotDecodeGivesNoBitmapAndSaysSo) {
   TZiVAD Cad;
-  TRecordFields F;
-  F.ImageBmp = std::vector<std::uint8_t>(40, 0xEE);  // not a bitmap at all
-  const auto Bytes = BuildRecord(F, test::Vh, "TMyImage");
-  TMyImage S(&Cad);
-  TBitmap Old;
-  Old.SetSize(4, 4);
-  S.Bitmap().Assign(Old);
-  test::TInputStream M(Bytes);
-  TRecordNotes Notes;
-  LoadShapeRecord(S, M, &Notes);
-  EXPECT_EQ(Notes.BitmapsDropped, 1);
-  EXPECT_TRUE(S.Bitmap().Empty());
-  EXPECT_EQ(M.Position(), M.Size());
-  EXPECT_EQ(S.Contrast(), F.Contrast);  // the rest of the record was read
+  // A header claiming 2^31 x 2^31 pixels in 70 bytes: refused before the decoder allocates.
+  auto Giant = test::TinyBmp();
+  for (int At : {18, 22}) {
+    Giant[std::size_t(At)] = 0;
+    Giant[std::size_t(At + 1)] = 0;
+    Giant[std::size_t(At + 2)] = 0;
+    Giant[std::size_t(At + 3)] = 0x80;
+  }
+  const std::pair<const char*, std::vector<std::uint8_t>> Blocks[] = {
+      {"not a bitmap at all", std::vector<std::uint8_t>(40, 0xEE)},
+      {"far more pixels than bytes", Giant},
+  };
+  for (const auto& [Label, Block] : Blocks) {
+    SCOPED_TRACE(Label);
+    TRecordFields F;
+    F.ImageBmp = Block;
+    TMyImage S(&Cad);
+    TBitmap Old;
+    Old.SetSize(4, 4);
+    S.Bitmap().Assign(Old);
+    test::TInputStream M(BuildRecord(F, test::Vh, "TMyImage"));
+    TRecordNotes Notes;
+    LoadShapeRecord(S, M, &Notes);
+    EXPECT_EQ(Notes.BitmapsDropped, 1);
+    EXPECT_TRUE(S.Bitmap().Empty());
+    EXPECT_EQ(M.Position(), M.Size());
+    EXPECT_EQ(S.Contrast(), F.Contrast);  // the rest of the record was read
+  }
 }
 
 TEST(ShapeRecords, UserDataWithARepeatedKeyKeepsTheFirstValue) {
