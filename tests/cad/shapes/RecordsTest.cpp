@@ -257,6 +257,21 @@ TEST(ShapeRecords, ACompleteBitmapBlockThatDoesNotDecodeGivesNoBitmapAndSaysSo) 
   }
 }
 
+// Found by the fuzzer: extreme font sizes and resolutions overflowed the size conversion.
+TEST(ShapeRecords, ExtremeFontNumbersStayWithinTheFontsLimits) {
+  TZiVAD Cad;
+  TRecordFields F;
+  F.FontSize = std::numeric_limits<std::int32_t>::min();
+  F.FontHeight = std::numeric_limits<std::int32_t>::min();
+  F.PixelsPerInch = std::numeric_limits<std::int32_t>::max();
+  test::TInputStream M(BuildRecord(F, test::Vh, "TMyText"));
+  TMyText S(&Cad);
+  S.LoadFromStream(M);
+  EXPECT_EQ(S.Font().Height(), -10000);
+  EXPECT_EQ(S.Font().PixelsPerInch(), F.PixelsPerInch);
+  EXPECT_LE(std::abs(S.Font().Size()), std::numeric_limits<int>::max());
+}
+
 TEST(ShapeRecords, UserDataWithARepeatedKeyKeepsTheFirstValue) {
   TZiVAD Cad;
   TRecordFields F;
