@@ -554,6 +554,16 @@ int TZiVAD::PasteFromStream(TStream& Stream, int Offset) {
 
   const int Base = ShapeCount();
   const Double D0 = Double(Offset) / FZoom;
+  // The offset must not carry a coordinate at the edge of the single range to infinity.
+  const auto Moves = [D0](TMyPoint P) {
+    return std::isfinite(Single(P.X + D0)) && std::isfinite(Single(P.Y + D0));
+  };
+  for (const auto& S : D.Shapes) {
+    bool Fits = Moves(S->InfoPos);
+    for (const TMyPoint& P : S->Points) Fits = Fits && Moves(P);
+    for (const TMyPoint& P : S->Anchors) Fits = Fits && Moves(P);
+    if (!Fits) Refuse("a pasted shape would leave the coordinate range");
+  }
   TArrMyShape Added, TopLevel;
   for (auto& Owned : D.Shapes) {
     TMyShape& S = *Owned;

@@ -482,6 +482,19 @@ TEST_F(DrawingFile, AFailedPasteChangesNothing) {
   }
 }
 
+TEST_F(DrawingFile, APasteThatWouldOverflowACoordinateIsRefused) {
+  const Single Edge = std::numeric_limits<Single>::max();
+  auto* Far = test::Store<TMyRectangle>(Cad, test::Box(Edge, Edge, Edge, Edge));
+  Cad.ClearSelection();
+  Cad.SelectShape(Far);
+  TMemoryStream M;
+  Cad.SaveShapesToStream(Cad.Selection, M);
+  M.SetPosition(0);
+  const String Before = State(Cad);
+  EXPECT_THROW(Cad.PasteFromStream(M, 1 << 30), EReadError);
+  EXPECT_EQ(State(Cad), Before);
+}
+
 TEST_F(DrawingFile, CopyAndPasteThroughTheClipboard) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     GTEST_SKIP() << "no GUI application";
