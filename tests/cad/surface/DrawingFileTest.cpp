@@ -490,6 +490,7 @@ TEST_F(DrawingFile, APasteThatWouldOverflowACoordinateIsRefused) {
   TMemoryStream M;
   Cad.SaveShapesToStream(Cad.Selection, M);
   M.SetPosition(0);
+  Cad.SetZoom(1e-24);  // 2^30 device pixels are then far beyond the single range
   const String Before = State(Cad);
   EXPECT_THROW(Cad.PasteFromStream(M, 1 << 30), EReadError);
   EXPECT_EQ(State(Cad), Before);
