@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -164,6 +165,28 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), UrlOpener(DesktopUrlOpener())
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+  // Copy, cut and paste of the selected shapes of the page on show, through the desktop
+  // clipboard.
+  const auto OnSurface = [this](bool (cad::TZiVAD::*Edit)()) {
+    cad::TZiVAD* Surface = PageControl1->currentWidget() == TabSheet2   ? ZiVAD2.get()
+                           : PageControl1->currentWidget() == TabSheet1 ? ZiVAD1.get()
+                                                                        : nullptr;
+    if (Surface == nullptr) return;
+    try {
+      if ((Surface->*Edit)()) Surface->Repaint();
+    } catch (const platform::Exception& E) {
+      ShowWarning(QString::fromStdString(E.Message()));
+    }
+  };
+  const std::pair<QKeySequence::StandardKey, bool (cad::TZiVAD::*)()> Edits[] = {
+      {QKeySequence::Copy, &cad::TZiVAD::CopySelection},
+      {QKeySequence::Cut, &cad::TZiVAD::CutSelection},
+      {QKeySequence::Paste, &cad::TZiVAD::PasteFromClipboard}};
+  for (const auto& [Key, Edit] : Edits) {
+    auto* Shortcut = new QShortcut(QKeySequence(Key), this);
+    connect(Shortcut, &QShortcut::activated, this, [OnSurface, Edit = Edit] { OnSurface(Edit); });
+  }
 
   FormCreate();
 }

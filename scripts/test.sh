@@ -22,4 +22,11 @@ for kind in release asan; do
     status=1
   fi
 done
+
+# ===== fuzz targets: built with clang and run a few seconds each on their seed corpus =====
+echo "=== fuzz: short run ==="
+if ! scripts/fuzz.sh 8; then
+  status=1
+fi
+
 exit $status

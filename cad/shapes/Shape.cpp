@@ -267,16 +267,4 @@ TMyPoint TMyShape::GradientOrigin(const TMyRect&) const { return BoundsCorner(0)
 
 void TMyShape::MakeInfo(String& /*Text*/) {}
 
-// TODO(stream issue): the shape record (reading and writing) arrives with the stream format.
-// Until then both refuse loudly: a save that wrote nothing would look like a success and lose
-// the drawing.
-void TMyShape::LoadFromStream(TStream& /*Stream*/) {
-  throw EReadError(String("Reading a ") + ClassName() + " record is not supported by this version");
-}
-
-void TMyShape::SaveToStream(TStream& /*Stream*/) {
-  throw EWriteError(String("Writing a ") + ClassName() +
-                    " record is not supported by this version");
-}
-
 }  // namespace cad

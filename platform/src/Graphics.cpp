@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/QtGraphics.h"
 
@@ -121,7 +123,10 @@ static int MulDivRound(int A, int B, int C) {
   if (C == 0) return 0;
   const long long N = static_cast<long long>(A) * B;
   const long long Q = (std::llabs(N) * 2 + std::llabs(C)) / (2 * std::llabs(C));
-  return int(((N < 0) != (C < 0)) ? -Q : Q);
+  // Sizes and resolutions from outside (a stored font) may be extreme: the result stays within
+  // +-INT_MAX, so that callers can negate it.
+  const long long Max = std::numeric_limits<int>::max();
+  return int(std::clamp(((N < 0) != (C < 0)) ? -Q : Q, -Max, Max));
 }
 
 int TFont::Size() const { return -MulDivRound(FHeight, 72, FPixelsPerInch); }

@@ -10,6 +10,8 @@
 
 namespace cad {
 
+struct TRecordNotes;
+
 namespace detail {
 struct TSurfaceScratch;
 // Working storage the surface lends to its own code and its shapes (tree-walk marks, outline
@@ -276,6 +278,30 @@ class TZiVAD : public TGraphicControl {
   // The surface owns the object it holds and frees it when it is replaced or the surface goes.
   [[nodiscard]] TUserData* UserData() const { return FUserData.get(); }
   void SetUserData(std::unique_ptr<TUserData> V) { FUserData = std::move(V); }
+
+  // ===== drawing files and clipboard =====
+  // The whole drawing (settings, layers, shapes with their relations) as a drawing file. Saving
+  // raises EWriteError (EFOpenError for a file) when the bytes do not all go; a file is replaced
+  // only once the new one is complete.
+  void SaveToStream(TStream& Stream);
+  void SaveToFile(const String& FileName);
+  // Replaces the drawing by the file's, whose records may be of any known format version. Ids
+  // are issued afresh. Any error raises (EReadError, EFOpenError) and leaves the surface
+  // exactly as it was. Notes, when given, hear what was left out without failing.
+  void LoadFromStream(TStream& Stream, TRecordNotes* Notes = nullptr);
+  void LoadFromFile(const String& FileName, TRecordNotes* Notes = nullptr);
+  // AShapes with all their members as a drawing file; relations to shapes outside are cut.
+  void SaveShapesToStream(const TArrMyShape& AShapes, TStream& Stream);
+  // Adds the shapes of a drawing file on the current layer, with new ids and names, offset by
+  // Offset device pixels; journalled as one "ACT_ADD" and selected. Returns how many shapes
+  // came; raises and changes nothing when the bytes are not a drawing or no layer is current.
+  int PasteFromStream(TStream& Stream, int Offset = 10);
+  // The desktop clipboard: the selection as drawing-file bytes under ClipboardFormat plus a
+  // picture. False when there is nothing to copy or paste.
+  static constexpr const char* ClipboardFormat = "application/x-zivad-drawing";
+  bool CopySelection();
+  bool CutSelection();
+  bool PasteFromClipboard();
 
   // The dialog the text tool opens to edit a text's lines (installed by the host).
   TStringsEditor StringsEditor;

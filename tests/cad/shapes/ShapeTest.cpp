@@ -441,13 +441,4 @@ TEST_F(ShapeTest, MultiInfoSetterCopiesTheLines) {
   EXPECT_EQ(S.MultiInfo().Text(), "a\nb\n");
 }
 
-// Until the record format exists, a save must not look like a success that wrote nothing.
-TEST_F(ShapeTest, StreamSlotsRefuseInsteadOfPretending) {
-  TMyRectangle R(&Surface);
-  TMemoryStream M;
-  EXPECT_THROW(R.SaveToStream(M), EWriteError);
-  EXPECT_EQ(M.Size(), 0);
-  EXPECT_THROW(R.LoadFromStream(M), EReadError);
-}
-
 }  // namespace
