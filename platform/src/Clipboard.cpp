@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QMimeData>
 
+#include "platform/QtGraphics.h"
+
 namespace platform {
 
 namespace {
@@ -29,7 +31,7 @@ void TClipboard::SetData(const String& Format, const std::vector<std::uint8_t>& 
   Mime->setData(QString::fromStdString(Format),
                 QByteArray(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size())));
   if (Picture && !Picture->Empty()) {
-    const QImage Image = Picture->ToImage();
+    const QImage Image = ToQImage(*Picture);
     QByteArray Png;
     QBuffer Buffer(&Png);
     Buffer.open(QIODevice::WriteOnly);
