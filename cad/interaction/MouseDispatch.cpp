@@ -63,7 +63,10 @@ void TZiVAD::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   DownPoint = CurPoint = FPressPoint = TPoint{X, Y};
   FMouseMoved = false;
   MouseIsDown = true;
+  // The marks of a member picked on its own give way to those of the whole selection.
+  if (SelectedChild) Invalidate();
   SelectedChild = nullptr;
+  FPressedChild = nullptr;
   ClickThroughShape = nullptr;
   switch (Operation) {
     case TMouseOperation::moCreating:
@@ -188,7 +191,7 @@ void TZiVAD::CancelMouseOperation() {
     MouseIsDown = false;
     EndMouseCapture();
   }
-  SelectedChild = nullptr;
+  FPressedChild = nullptr;
   ClickThroughShape = nullptr;
   Invalidate();
 }

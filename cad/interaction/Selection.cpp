@@ -48,6 +48,13 @@ void TZiVAD::LayerShapes(int LayerId, TArrMyShape& List) const {
     if (S->LayerId == LayerId && !S->IsGrouped()) List.push_back(S.get());
 }
 
+void TZiVAD::StartDragging() {
+  // Handles are circles while rotating and squares otherwise: leaving the rotating tool for a
+  // drag changes how the marks look.
+  if (Operation == TMouseOperation::moRotateSelecting) Invalidate();
+  Operation = TMouseOperation::moDragging;
+}
+
 // =============================================================================================
 // TZiVAD - mouse-down in the selecting tools
 // =============================================================================================
@@ -64,7 +71,7 @@ void TZiVAD::SelectingDown(TShiftState Shift) {
     ActiveShape = S;
     for (std::uint32_t K : S->Children)
       if (TMyShape* M = ShapeByIndex(int(K)); M && M->ContainsPoint(C, DownPoint))
-        SelectedChild = M;
+        FPressedChild = M;
     if (S->HotPointAt(DownPoint) >= 0) {
       if (!S->IsLinkLine() && S->HotIndex < 4) DownPoint = RoundPoint(S->ZoomedPoint(S->HotIndex));
       if (Operation == TMouseOperation::moSelecting && FResizeEnable) {
@@ -88,8 +95,9 @@ void TZiVAD::SelectingDown(TShiftState Shift) {
     ActiveShape = S;
     if (Shift.Contains(TShiftStateItem::ssShift)) {
       // The member under the mouse goes with its group: the release must not select it again.
-      SelectedChild = nullptr;
+      FPressedChild = nullptr;
       UnselectShape(S);
+      Invalidate();  // its marks go
       return;
     }
     ClickThroughShape = nullptr;
@@ -105,7 +113,7 @@ void TZiVAD::SelectingDown(TShiftState Shift) {
         }
       }
     }
-    if (!Browsing) Operation = TMouseOperation::moDragging;
+    if (!Browsing) StartDragging();
     if (OnShapeSelected) OnShapeSelected(S, S);
     if (IndexOfSelected(S) >= 0 && S->OnClick) S->OnClick(this);
     return;
@@ -130,12 +138,14 @@ void TZiVAD::SelectingDown(TShiftState Shift) {
   }
   TMyShape* P = LinkPoint ? LinkPoint : Other;
   if (!P) {
+    if (!Selection.empty()) Invalidate();  // the marks go
     ClearSelection();
     return;
   }
   const bool IsLinkPoint = ShapeCast<TMyLineLinkLine>(P) != nullptr;
   if (Shift.Contains(TShiftStateItem::ssShift)) {
     SelectShape(P);
+    Invalidate();  // its marks come
     if (OnShapeSelected) OnShapeSelected(nullptr, P);
     return;
   }
@@ -159,7 +169,7 @@ void TZiVAD::SelectingDown(TShiftState Shift) {
   if (IndexOfSelected(P) < 0) return;
   if (!IsLinkPoint) Repaint();
   ActiveShape = P;
-  if (!Browsing) Operation = TMouseOperation::moDragging;
+  if (!Browsing) StartDragging();
 }
 
 // =============================================================================================
@@ -168,23 +178,22 @@ void TZiVAD::SelectingDown(TShiftState Shift) {
 
 bool TZiVAD::ClickChecksUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   const bool Still = CurPoint == DownPoint && !FMouseMoved;
-  if (SelectedChild) {
+  if (FPressedChild) {
     if (!Still) {
-      SelectedChild = nullptr;
+      FPressedChild = nullptr;
     } else {
       HidePreview();
-      TMyShape* Child = SelectedChild;
+      TMyShape* Child = FPressedChild;
       bool Accept = true;
       if (OnChildShapeSelected) OnChildShapeSelected(Child, Accept);
       // The handler may have deleted it (ForgetShape clears the field).
-      if (Accept && SelectedChild == Child) {
+      if (Accept && FPressedChild == Child) {
         ActiveShape = Child;
         ClearSelection();
         SelectShape(Child);
         SelectedChild = Child;
-      } else {
-        SelectedChild = nullptr;
       }
+      FPressedChild = nullptr;
       MouseIsDown = false;
       EndMouseCapture();
       DrawHotMarks();

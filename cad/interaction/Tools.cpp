@@ -96,6 +96,7 @@ void TZiVAD::ShowCreatingPreview() {
 
 void TZiVAD::CreatingDown(TShiftState Shift, int X, int Y) {
   HidePreview();
+  if (!Selection.empty()) Invalidate();  // the marks go
   ClearSelection();
   ResumeOperation = FReturnToSelecting ? TMouseOperation::moSelecting : TMouseOperation::moCreating;
   if (FShapeTool != TDrawTool::SpLinkLine) SnapPoint(X, Y);

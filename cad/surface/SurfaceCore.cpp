@@ -51,6 +51,7 @@ void TZiVAD::ForgetShape(const TMyShape* S) {
   if (SelectedChild == S) SelectedChild = nullptr;
   if (ClickThroughShape == S) ClickThroughShape = nullptr;
   if (HotShape == S) HotShape = nullptr;
+  if (FPressedChild == S) FPressedChild = nullptr;
   // A preview may draw this shape: it is dropped, the repaint that follows clears the screen.
   FPreview = nullptr;
   if (LitAnchorShape == S) {
@@ -128,6 +129,7 @@ TZiVAD::~TZiVAD() {
   SelectedChild = nullptr;
   ClickThroughShape = nullptr;
   HotShape = nullptr;
+  FPressedChild = nullptr;
   FPreview = nullptr;
   LitAnchorShape = nullptr;
   LitAnchorIndex = -1;

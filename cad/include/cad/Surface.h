@@ -446,6 +446,9 @@ class TZiVAD : public TGraphicControl {
   std::function<void(TCanvas&)> FPreview;
   void ShowPreview(std::function<void(TCanvas&)> Figure);
   void HidePreview();
+  // The member of a selected group under the press; it becomes SelectedChild when the button
+  // is released without a move (until then the marks stay those of the whole selection).
+  TMyShape* FPressedChild = nullptr;
   // The raw mouse-down point and whether the mouse has left it since.
   TPoint FPressPoint;
   bool FMouseMoved = false;
@@ -454,6 +457,7 @@ class TZiVAD : public TGraphicControl {
   void CreatingUp(TMouseButton Button, TShiftState Shift);
   void ShowCreatingPreview();
   void SelectingDown(TShiftState Shift);
+  void StartDragging();
   bool ClickChecksUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   void HoverMove(int X, int Y);
   void RubberBandMove(int X, int Y);

@@ -7,11 +7,12 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "CadTestSupport.h"
+#include "cad/CadTestSupport.h"
 #include "platform/QtControlHost.h"
 
 namespace cad::test {
@@ -26,7 +27,15 @@ inline bool SamePixels(TBitmap& A, TBitmap& B, std::string* Where = nullptr) {
     if (std::memcmp(A.ScanLine(Y), B.ScanLine(Y), size_t(A.Width()) * 3) == 0) continue;
     for (int X = 0; X < A.Width(); ++X)
       if (A.Canvas().Pixel(X, Y) != B.Canvas().Pixel(X, Y)) {
-        if (Where) *Where = "first difference at " + std::to_string(X) + "," + std::to_string(Y);
+        if (Where) {
+          int Count = 0;
+          for (int V = 0; V < A.Height(); ++V)
+            for (int U = 0; U < A.Width(); ++U)
+              Count += A.Canvas().Pixel(U, V) != B.Canvas().Pixel(U, V);
+          *Where = "first difference at " + std::to_string(X) + "," + std::to_string(Y) + " of " +
+                   std::to_string(Count) + " pixels (" + std::to_string(A.Canvas().Pixel(X, Y)) +
+                   " instead of " + std::to_string(B.Canvas().Pixel(X, Y)) + ")";
+        }
         return false;
       }
   }
@@ -41,6 +50,10 @@ inline ::testing::AssertionResult PictureIsFresh(TZiVAD& Cad) {
   Cad.Repaint();
   std::string Where;
   if (SamePixels(Shown, Cad.FrontImage(), &Where)) return ::testing::AssertionSuccess();
+  if (const char* Dir = std::getenv("ZV_PICTURE_DIR")) {
+    Shown.SaveToFile(std::string(Dir) + "/shown.bmp");
+    Cad.FrontImage().SaveToFile(std::string(Dir) + "/fresh.bmp");
+  }
   return ::testing::AssertionFailure() << "the picture differs from a fresh repaint: " << Where;
 }
 

@@ -4,7 +4,7 @@
 // and XOR outlines that always erase what they drew.
 #include <cmath>
 
-#include "InteractionHarness.h"
+#include "cad/interaction/InteractionHarness.h"
 
 namespace cad {
 namespace {

@@ -4,7 +4,7 @@
 // no XOR trail is left on the picture.
 #include <cmath>
 
-#include "InteractionHarness.h"
+#include "cad/interaction/InteractionHarness.h"
 
 namespace cad {
 namespace {

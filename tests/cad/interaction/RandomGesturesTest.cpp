@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "InteractionHarness.h"
+#include "cad/interaction/InteractionHarness.h"
 
 namespace cad {
 namespace {
@@ -113,7 +113,10 @@ TEST(RandomGestures, RelationsHoldAndThePictureStaysClean) {
     for (int M = 0; M < Moves; ++M) {
       P = Pick(0, 1) ? Target() : TPoint{P.X + Pick(-20, 20), P.Y + Pick(-20, 20)};
       Cad.MouseMove(Mods(), P.X, P.Y);
-      if (Pick(0, 29) == 0) ASSERT_TRUE(test::PictureIsFresh(Cad));
+      if (Pick(0, 29) == 0) {
+        Cad.Update();  // what a host paints between two mouse messages
+        ASSERT_TRUE(test::PictureIsFresh(Cad));
+      }
     }
     if (Pick(0, 39) == 0) Cad.KeyDown(VK_ESCAPE, {});
     Cad.MouseUp(Button, Mods(), P.X, P.Y);

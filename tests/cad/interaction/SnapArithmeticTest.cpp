@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "CadTestSupport.h"
+#include "cad/CadTestSupport.h"
 #include "interaction/InteractionPriv.h"
 
 namespace cad {
