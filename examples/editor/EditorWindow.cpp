@@ -111,7 +111,7 @@ EditorWindow::EditorWindow(QWidget* Parent)
   // The surface goes back to selecting by itself after a shape is drawn.
   Cad.OnActionToolToSelecting = [this] { FToolActions[TDrawTool::SpSelecting]->setChecked(true); };
   SetZoom(1.0);
-  resize(1000, 800);
+  resize(1240, 860);
   FHost->setFocus();
 }
 
@@ -141,6 +141,7 @@ void EditorWindow::BuildToolBar() {
   }
   FToolActions[TDrawTool::SpSelecting]->setChecked(true);
 
+  addToolBarBreak();
   QToolBar* View = addToolBar(QStringLiteral("View"));
   View->setToolButtonStyle(Qt::ToolButtonTextOnly);
   connect(View->addAction(QStringLiteral("Zoom +")), &QAction::triggered, this,
