@@ -264,6 +264,10 @@ Extended TMyShape::RotationAngle(TMyPoint FromPoint, TMyPoint ToPoint, TMyPoint 
   Extended D = DirectionAbout(ToPoint, C) - DirectionAbout(FromPoint, C);
   const int N = Surface ? Surface->RotateConstraintDegree() : 0;
   if (N >= 1) {
+    // The sweep is taken the short way round first, so that a step that does not divide 360
+    // snaps to the side the mouse is on (a sweep of 359 degrees is one of -1).
+    if (D > Pi) D -= 2 * Pi;
+    if (D <= -Pi) D += 2 * Pi;
     // Snap to whole multiples of N degrees; the step count fits an int, the product is 64-bit.
     const std::int64_t Steps = Round(Double(D * 180 / Pi / N));
     const std::int64_t Degrees = Steps * std::int64_t(N);

@@ -139,6 +139,7 @@ void TZiVAD::Paint() {
                       Rect(0, 0, BackBitmap->Width(), BackBitmap->Height()));
   }
   DrawHotMarks();
+  DrawPreviewAfterPaint();
   if (!ComponentState().Contains(TComponentStateItem::csDesigning) && OnPaint) OnPaint(this);
 }
 

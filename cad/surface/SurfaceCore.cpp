@@ -50,6 +50,10 @@ void TZiVAD::ForgetShape(const TMyShape* S) {
   if (ActiveShape == S) ActiveShape = nullptr;
   if (SelectedChild == S) SelectedChild = nullptr;
   if (ClickThroughShape == S) ClickThroughShape = nullptr;
+  if (HotShape == S) HotShape = nullptr;
+  if (FPressedChild == S) FPressedChild = nullptr;
+  // A preview may draw this shape: it is dropped, the repaint that follows clears the screen.
+  FPreview = nullptr;
   if (LitAnchorShape == S) {
     LitAnchorShape = nullptr;
     LitAnchorIndex = -1;
@@ -124,6 +128,9 @@ TZiVAD::~TZiVAD() {
   ActiveShape = nullptr;
   SelectedChild = nullptr;
   ClickThroughShape = nullptr;
+  HotShape = nullptr;
+  FPressedChild = nullptr;
+  FPreview = nullptr;
   LitAnchorShape = nullptr;
   LitAnchorIndex = -1;
   FShapeById.clear();
@@ -255,8 +262,6 @@ namespace {
 bool FitsSingle(Extended V) {
   return std::isfinite(V) && std::fabs(V) <= Extended(std::numeric_limits<Single>::max());
 }
-
-bool IsCreationTool(TDrawTool Tool) { return detail::KindForTool(Tool) != nullptr; }
 
 }  // namespace
 
@@ -498,44 +503,6 @@ void TZiVAD::SetOperateAllLayer(bool V) {
   FOperateAllLayer = V;
   ClearSelection();
   Repaint();
-}
-
-void TZiVAD::SetShapeTool(TDrawTool V) {
-  FShapeTool = V;
-  if (IsCreationTool(V)) {
-    Operation = TMouseOperation::moCreating;
-    detail::ReleaseActiveShape(*this);
-    // Forget the highlighted anchor without drawing over it.
-    LitAnchorShape = nullptr;
-    LitAnchorIndex = -1;
-  } else {
-    switch (V) {
-      case TDrawTool::SpSelecting:
-        Operation = TMouseOperation::moSelecting;
-        break;
-      case TDrawTool::SpRotateSelecting:
-        Operation = TMouseOperation::moRotateSelecting;
-        break;
-      case TDrawTool::SpPolylinePolygonPointAdding:
-        Operation = TMouseOperation::moNodeAdding;
-        break;
-      case TDrawTool::SpPolylinePolygonPointRemoving:
-        Operation = TMouseOperation::moNodeRemoving;
-        break;
-      case TDrawTool::SpDragWhole:
-        Operation = TMouseOperation::moWholeDragging;
-        break;
-      case TDrawTool::SpClose:
-        Operation = TMouseOperation::moNone;
-        break;
-      case TDrawTool::SpBrowse:
-        Operation = TMouseOperation::moBrowsing;
-        break;
-      default:
-        break;
-    }
-  }
-  Invalidate();
 }
 
 }  // namespace cad

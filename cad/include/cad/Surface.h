@@ -332,6 +332,51 @@ class TZiVAD : public TGraphicControl {
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
+  // ===== interaction =====
+  // The left button edits through the current tool; the host forwards its mouse and keys here.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Delete removes the selection (journalled), the arrows nudge it by a pixel (Shift: by the
+  // grid), Escape gives up the shape being drawn or the operation under way.
+  void KeyDown(Word Key, TShiftState Shift) override;
+
+  bool MouseIsDown = false;
+  TPoint DownPoint;
+  TPoint CurPoint;
+  // Set by each completed editing mouse operation; for the host, the surface never reads it.
+  bool Modified = false;
+  // The top-level shape last reported under the mouse by the enter and leave events.
+  TMyShape* HotShape = nullptr;
+  int LinkTargetIndex = -1;
+  int LinkTargetAnchor = -1;
+
+  void ShowXY(int X, int Y);
+  void ShowValue(const String& Text);
+  // Device point in the corner system of XYMode (its own inverse).
+  [[nodiscard]] TPoint DeviceToXY(TPoint P) const { return XYConvert(P); }
+  void ApplyDragMode(TPoint Ref, TPoint& P) const;
+  // Grid and shape-edge snapping of a device point; true when it snapped.
+  bool SnapPoint(int& X, int& Y);
+  // Corrects (X, Y) so that the box R, moved with it, lands by its nearest corner.
+  void SnapRect(const TRect& R, int& X, int& Y);
+  void ConstrainCreatePoint(TShiftState Shift, TMyShape* Shape, TPoint& P, TPoint Ref);
+  void ConstrainResizePoint(TShiftState Shift, TMyShape* Shape, TPoint& P, TPoint Ref);
+  // Drags the shape's HotIndex handle from From to To (device); a group scales its members.
+  void ResizeShape(TMyShape* Shape, TMyPoint From, TMyPoint To);
+  [[nodiscard]] bool ShapeHit(TCanvas& ACanvas, TMyShape* Shape, TPoint P);
+  [[nodiscard]] bool ShapeInRect(TPoint P1, TPoint P2, TMyShape* Shape) const;
+  void LayerShapes(int LayerId, TArrMyShape& List) const;
+  void MoveShapeBy(TMyShape* Shape, Double DX, Double DY);
+  void DrawShapeMoving(TCanvas& ACanvas, TMyShape* Shape, TPoint From, TPoint To);
+  void DrawShapeRotating(TCanvas& ACanvas, TMyShape* Shape, Extended AAngle, TMyPoint C);
+  void CodeDragShape(TMyShape* Shape, Double DX, Double DY);
+  void SetHotShape(TMyShape* Shape, bool Entered, TPoint P);
+  void EndMouseCapture();
+  void ClipCursorTo(const TRect& ScreenRect);
+  // True while an XOR preview (rubber band, outline) is on the control's canvas.
+  [[nodiscard]] bool PreviewShown() const { return bool(FPreview); }
+
  protected:
   void Paint() override;
   void Resize() override;
@@ -420,6 +465,46 @@ class TZiVAD : public TGraphicControl {
   // Forgets S in every pointer the surface keeps (selection, active, child, click-through, lit
   // anchor); a shape that leaves Shapes or is freed goes through here.
   void ForgetShape(const TMyShape* S);
+
+  // ===== interaction (private) =====
+  // The XOR figure on the canvas: drawing it again erases exactly what it drew, and a paint
+  // draws it again over the repainted area so that the screen and this record stay in step.
+  std::function<void(TCanvas&)> FPreview;
+  void ShowPreview(std::function<void(TCanvas&)> Figure);
+  void HidePreview();
+  // The member of a selected group under the press; it becomes SelectedChild when the button
+  // is released without a move (until then the marks stay those of the whole selection).
+  TMyShape* FPressedChild = nullptr;
+  // The raw mouse-down point and whether the mouse has left it since.
+  TPoint FPressPoint;
+  bool FMouseMoved = false;
+  void CreatingDown(TShiftState Shift, int X, int Y);
+  void CreatingMove(TShiftState Shift, int& X, int& Y);
+  void CreatingUp(TMouseButton Button, TShiftState Shift);
+  void ShowCreatingPreview();
+  void SelectingDown(TShiftState Shift);
+  void StartDragging();
+  bool ClickChecksUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void HoverMove(int X, int Y);
+  void RubberBandMove(int X, int Y);
+  void RubberBandUp();
+  void DraggingMove(int X, int Y);
+  void DraggingUp();
+  void InfoMovingMove(int X, int Y);
+  void InfoMovingUp();
+  void ResizingMove(TShiftState Shift, int X, int Y);
+  void ResizingUp(TShiftState Shift);
+  void RotatingMove(int X, int Y);
+  void RotatingUp();
+  void NodeRemovingUp();
+  void NodeAddingUp();
+  void WholeDraggingMove(int X, int Y);
+  void WholeDraggingUp();
+  void WholeDragScope(TArrMyShape& List) const;
+  void CancelMouseOperation();
+  void NudgeSelection(int DX, int DY);
+  void DeleteSelection();
+  void DrawPreviewAfterPaint();
 };
 
 }  // namespace cad

@@ -15,6 +15,14 @@ using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
+// Key codes a host forwards to KeyDown.
+inline constexpr Word VK_ESCAPE = 27;
+inline constexpr Word VK_LEFT = 37;
+inline constexpr Word VK_UP = 38;
+inline constexpr Word VK_RIGHT = 39;
+inline constexpr Word VK_DOWN = 40;
+inline constexpr Word VK_DELETE = 46;
+
 enum class TControlStyleItem {
   csOpaque,
   csReplicatable,
@@ -80,6 +88,8 @@ class TGraphicControl : public TComponent {
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseEnter();
   virtual void MouseLeave();
+  // --- keyboard: the host forwards the keys above while it has the focus ---
+  virtual void KeyDown(Word /*Key*/, TShiftState /*Shift*/) {}
 
   // --- cursor confinement and screen position ---
   // Keeps the mouse inside R (screen coordinates); nullptr releases it.

@@ -2,7 +2,9 @@
 #include "platform/QtControlHost.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -88,6 +90,8 @@ bool ButtonOf(Qt::MouseButton B, TMouseButton& Out) {
 QtControlHost::QtControlHost(TGraphicControl& Control, QWidget* Parent)
     : QWidget(Parent), FControl(&Control) {
   setMouseTracking(true);
+  // A click gives the keyboard to the control (Delete, arrows, Escape).
+  setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   const double R = Ratio();
   resize(int(std::ceil(Control.Width() / R)), int(std::ceil(Control.Height() / R)));
@@ -287,6 +291,38 @@ void QtControlHost::leaveEvent(QEvent* Event) {
     FInside = false;
     FControl->MouseLeave();
   }
+}
+
+void QtControlHost::keyPressEvent(QKeyEvent* Event) {
+  Word Key = 0;
+  switch (Event->key()) {
+    case Qt::Key_Escape:
+      Key = VK_ESCAPE;
+      break;
+    case Qt::Key_Left:
+      Key = VK_LEFT;
+      break;
+    case Qt::Key_Up:
+      Key = VK_UP;
+      break;
+    case Qt::Key_Right:
+      Key = VK_RIGHT;
+      break;
+    case Qt::Key_Down:
+      Key = VK_DOWN;
+      break;
+    case Qt::Key_Delete:
+      Key = VK_DELETE;
+      break;
+    default:
+      break;
+  }
+  if (FControl == nullptr || !FControl->Enabled() || Key == 0) {
+    QWidget::keyPressEvent(Event);
+    return;
+  }
+  FControl->KeyDown(Key, ShiftOf(Event->modifiers(), QGuiApplication::mouseButtons()));
+  Event->accept();
 }
 
 bool QtControlHost::event(QEvent* Event) {

@@ -35,6 +35,7 @@ class QtControlHost : public QWidget, public TControlHost {
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void enterEvent(QEnterEvent* Event) override;
   void leaveEvent(QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
   bool event(QEvent* Event) override;
 
  private:
