@@ -43,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TZiVAD Again;
   test::TInputStream M2(Once.data(), Once.size());
   Again.LoadFromStream(M2);
-  if (Saved(Again) != Once) fuzz::Fail("a loaded drawing did not save and load the same");
+  if (const auto Twice = Saved(Again); Twice != Once) {
+    fuzz::Dump("once", Once);
+    fuzz::Dump("twice", Twice);
+    fuzz::Fail("a loaded drawing did not save and load the same");
+  }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace fuzz {
 
@@ -19,6 +20,16 @@ void Start() {
       [](const platform::String&, const platform::String&, platform::TMsgButtons) {
         return platform::TModalResult::mrOk;
       });
+}
+
+void Dump(const char* Name, const std::vector<std::uint8_t>& Bytes) {
+  const char* Dir = std::getenv("ZV_FUZZ_DUMP");
+  if (!Dir) return;
+  const std::string Path = std::string(Dir) + "/" + Name;
+  if (std::FILE* F = std::fopen(Path.c_str(), "wb")) {
+    std::fwrite(Bytes.data(), 1, Bytes.size(), F);
+    std::fclose(F);
+  }
 }
 
 void Fail(const char* What) {

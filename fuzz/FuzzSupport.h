@@ -13,6 +13,9 @@ namespace fuzz {
 // Once per process, before the first input.
 void Start();
 
+// With ZV_FUZZ_DUMP set to a folder, writes Bytes there under Name (to look at a finding).
+void Dump(const char* Name, const std::vector<std::uint8_t>& Bytes);
+
 // Stops the run with a message: libFuzzer records the input as a crash.
 [[noreturn]] void Fail(const char* What);
 

@@ -498,6 +498,14 @@ void TZiVAD::LoadFromStream(TStream& Stream, TRecordNotes* Notes) {
   SetTheUNIT(TUnits(St.Units));
   SetRatio(St.Ratio);
   SetZoom(St.Zoom);
+  // The setters size the control to the page; when it cannot grow that far at this zoom they
+  // keep their old values. The drawing keeps its own settings all the same (and the control its
+  // size), so that what loads saves again unchanged.
+  FPageOrientation = TPrinterOrientation(St.PageOrientation);
+  FPageStyle = TPageStyle(St.PageStyle);
+  FPageWidth = Cardinal(St.PageWidth);
+  FPageHeight = Cardinal(St.PageHeight);
+  FZoom = St.Zoom;
   SetXYMode(TXYMode(St.XYMode));
   TGridObject& G = *FGridOperation;
   G.SetGridColor(St.GridColor);

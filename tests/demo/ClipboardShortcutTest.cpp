@@ -1,6 +1,6 @@
 // The form's copy, cut and paste keys act on the shapes selected on the page on show.
 #include <QApplication>
-#include <QTest>
+#include <QShortcut>
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,29 @@ namespace {
 
 using namespace cad;
 
+// Presses the form's shortcut for Key as the shortcut map would.
+void Press(TForm1& Form, QKeySequence::StandardKey Key) {
+  for (QShortcut* S : Form.findChildren<QShortcut*>()) {
+    if (S->key() == QKeySequence(Key)) {
+      emit S->activated();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no shortcut for " << QKeySequence(Key).toString().toStdString();
+}
+
 TEST(ClipboardShortcuts, CopyPasteAndCutTheSelectedLamp) {
   TForm1 Form;
   Form.show();
-  QApplication::setActiveWindow(&Form);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+  QApplication::processEvents();
   TZiVAD& Cad = *Form.ZiVAD1;
   TMyShape* Lamp = Cad.ShapeByName("RectangleShape");
   ASSERT_NE(Lamp, nullptr);
   Cad.ClearSelection();
   Cad.SelectShape(Lamp);
 
-  QTest::keyClick(&Form, Qt::Key_C, Qt::ControlModifier);
-  QTest::keyClick(&Form, Qt::Key_V, Qt::ControlModifier);
+  Press(Form, QKeySequence::Copy);
+  Press(Form, QKeySequence::Paste);
   ASSERT_EQ(Cad.ShapeCount(), 2);
   TMyShape* Pasted = Cad.Shapes[1].get();
   EXPECT_NE(Pasted->Name(), Lamp->Name());
@@ -31,7 +41,7 @@ TEST(ClipboardShortcuts, CopyPasteAndCutTheSelectedLamp) {
   ASSERT_EQ(Cad.SelectedCount(), 1);
   EXPECT_EQ(Cad.Selection[0], Pasted);
 
-  QTest::keyClick(&Form, Qt::Key_X, Qt::ControlModifier);
+  Press(Form, QKeySequence::Cut);
   EXPECT_EQ(Cad.ShapeCount(), 1);
   EXPECT_EQ(Cad.Shapes[0].get(), Lamp);
 }

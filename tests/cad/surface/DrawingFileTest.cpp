@@ -221,6 +221,24 @@ std::vector<std::uint8_t> Join(const TFileParts& P) {
   return W.B;
 }
 
+// Found by the fuzzer: a page the control cannot grow to at the file's zoom made the setters
+// keep the surface's old zoom, so the drawing loaded with settings that were not the file's.
+TEST_F(DrawingFile, SettingsTheControlCannotTakeStillLoad) {
+  TFileParts P = Split(Saved(Cad));
+  P.Settings[0] = Byte(TPageStyle::A0);
+  const double Zoom = 50;  // A0 at 50x is far beyond the largest control
+  std::memcpy(&P.Settings[19], &Zoom, 8);
+  TZiVAD Other;
+  test::TInputStream M(Join(P));
+  Other.LoadFromStream(M);
+  EXPECT_EQ(Other.Zoom(), 50);
+  EXPECT_EQ(Other.PageStyle(), TPageStyle::A0);
+  TZiVAD Third;
+  test::TInputStream M2(Saved(Other));
+  Third.LoadFromStream(M2);
+  EXPECT_EQ(Saved(Third), Saved(Other));
+}
+
 TEST_F(DrawingFile, SplitAndJoinGiveBackTheSavedBytes) {
   const auto Bytes = Saved(Cad);
   const TFileParts P = Split(Bytes);
