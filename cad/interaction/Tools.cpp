@@ -214,11 +214,13 @@ void TZiVAD::NodeRemovingUp() {
           RecordAction(TArrMyShape{S}, ACT_CHANGE);
           DeleteMyPoint(I, S->Points);
           if (I == 0) S->Points.back() = S->Points.front();
+          Modified = true;
         }
       } else if (S->PointCount() > 2) {
         Code = I;
         RecordAction(TArrMyShape{S}, ACT_CHANGE);
         DeleteMyPoint(I, S->Points);
+        Modified = true;
       } else {
         Code = -8;
       }

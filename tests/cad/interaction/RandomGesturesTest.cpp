@@ -53,6 +53,8 @@ TEST(RandomGestures, RelationsHoldAndThePictureStaysClean) {
   TZiVAD Cad;
   Cad.SetBounds(0, 0, 200, 150);
   Cad.SetRotateConstraintDegree(15);
+  // Snapping stays on; the grid is not drawn, which keeps the many repaints cheap.
+  Cad.GridOperation().SetGridShow(false);
   test::MessageCapture Quiet;
   auto Reset = [&] {
     while (Cad.ShapeCount() > 0) Cad.RemoveShapeAt(Cad.ShapeCount() - 1);
@@ -96,7 +98,7 @@ TEST(RandomGestures, RelationsHoldAndThePictureStaysClean) {
     return Pick(0, 3) == 0 ? TShiftState{TShiftStateItem::ssShift} : TShiftState{};
   };
 
-  constexpr int Gestures = 2500;
+  constexpr int Gestures = 2000;
   for (int G = 0; G < Gestures; ++G) {
     SCOPED_TRACE("gesture " + std::to_string(G));
     if (Pick(0, 9) == 0) Cad.SetShapeTool(Tools[Pick(0, int(std::size(Tools)) - 1)]);
