@@ -1,5 +1,9 @@
 #include "Unit1.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +36,10 @@ int LampState = 0;
 namespace {
 
 constexpr const char* LampName = "RectangleShape";
+constexpr const char* VesselName = "cuvetteShape1";
+constexpr const char* LiquidName = "cuvetteShape2";
+constexpr const char* ArrowName = "arrowShape2";
+constexpr const char* LevelTextName = "TextShape";
 
 QPushButton* MakeButton(QWidget* Parent, const char* Caption, int X, int Y, int W, int H) {
   auto* B = new QPushButton(QString::fromLatin1(Caption), Parent);
@@ -227,6 +235,16 @@ void TForm1::CreateCuvettePage() {
   // The cuvette's shapes may be moved with the mouse but neither resized nor turned.
   ZiVAD2->SetResizeEnable(false);
   ZiVAD2->SetRotateEnable(false);
+  ZiVAD2->OnShapeSelected = [this](TMyShape* Last, TMyShape* Selected) {
+    ZiVAD2ShapeSelected(Last, Selected);
+  };
+  ZiVAD2->OnShapeMouseDragging = [this](TMyShape* AShape, TPoint FromPoint, TPoint& ToPoint) {
+    ZiVAD2ShapeMouseDragging(AShape, FromPoint, ToPoint);
+  };
+  // The drop obeys the same bounds as the drag.
+  ZiVAD2->OnShapeMouseDragged = [this](TMyShape* AShape, TPoint FromPoint, TPoint& ToPoint) {
+    (void)KeepArrowInVessel(AShape, FromPoint, ToPoint, true);
+  };
 }
 
 void TForm1::CreateAboutPage() {
@@ -323,8 +341,106 @@ void TForm1::FormShow() {
     ZiVAD1->AddShape(ZiVAD1.get(), TDrawTool::SpRectangle, LampName, Points, 0, "");
     ZiVAD1->Repaint();
   }
-  // TODO(cuvette page): the cuvette part (its four shapes, then a repaint of ZiVAD2) follows here.
-  ZiVAD2->Repaint();
+  // Cuvette part: each shape only when the page does not have it yet.
+  TZiVAD& C = *ZiVAD2;
+  if (C.ShapeByName(VesselName) == nullptr) {
+    C.AddShape(&C, TDrawTool::SpRectangle, VesselName,
+               {{90, 111}, {120, 111}, {120, 220}, {90, 220}}, 0, "");
+  }
+  if (C.ShapeByName(LiquidName) == nullptr) {
+    C.AddShape(&C, TDrawTool::SpRectangle, LiquidName,
+               {{90, 150}, {120, 150}, {120, 220}, {90, 220}}, 0, "");
+    if (TMyShape* Liquid = C.ShapeByName(LiquidName)) {
+      Liquid->Brush().SetStyle(TBrushStyle::bsClear);
+      Liquid->SetColorBegin(clRed);
+      Liquid->SetColorEnd(clBlack);
+      Liquid->SetGradientStyle(TGradientStyle::gsLinearH);
+    }
+  }
+  if (C.ShapeByName(ArrowName) == nullptr) {
+    C.AddShape(&C, TDrawTool::SpPolygon, ArrowName, {{120, 150}, {130, 140}, {130, 160}}, 0, "");
+    if (TMyShape* Arrow = C.ShapeByName(ArrowName)) {
+      Arrow->Brush().SetStyle(TBrushStyle::bsClear);
+      Arrow->SetColorBegin(clWhite);
+      Arrow->SetColorEnd(clBlack);
+      Arrow->SetGradientStyle(TGradientStyle::gsLinearH);
+    }
+  }
+  if (C.ShapeByName(LevelTextName) == nullptr) {
+    C.AddShape(&C, TDrawTool::SpText, LevelTextName,
+               {{100, 150}, {110, 150}, {110, 160}, {100, 160}}, 0, "30%");
+    if (TMyShape* Text = C.ShapeByName(LevelTextName)) {
+      Text->SetInfo(LevelText());
+      Text->Font().SetName("Arial");
+      Text->Font().SetStyle(TFontStyles{TFontStyle::fsBold});
+      Text->Font().SetColor(clYellow);
+    }
+  }
+  C.Repaint();
+}
+
+String TForm1::LevelText() const {
+  const TMyShape* Vessel = ZiVAD2->ShapeByName(VesselName);
+  const TMyShape* Liquid = ZiVAD2->ShapeByName(LiquidName);
+  if (Vessel == nullptr || Liquid == nullptr) return "";
+  const double VesselHeight = double(Vessel->GetPoint(3).Y) - Vessel->GetPoint(0).Y;
+  const double LiquidHeight = double(Liquid->GetPoint(3).Y) - Liquid->GetPoint(0).Y;
+  // A flat vessel has no level; otherwise the level is what the vessel shows, 0 to 100.
+  const double Level =
+      VesselHeight > 0 ? std::clamp(LiquidHeight / VesselHeight * 100, 0.0, 100.0) : 0.0;
+  return std::to_string(long(std::lround(Level))) + "%";
+}
+
+void TForm1::ZiVAD2ShapeSelected(TMyShape*, TMyShape* SelectedShape) {
+  const bool IsArrow = SelectedShape != nullptr && SelectedShape == ZiVAD2->ShapeByName(ArrowName);
+  ZiVAD2->SetDragMode(IsArrow ? TDragMode::dgVert : TDragMode::dgBoth);
+}
+
+bool TForm1::KeepArrowInVessel(TMyShape* AShape, TPoint FromPoint, TPoint& ToPoint,
+                               bool Dropped) const {
+  TZiVAD& C = *ZiVAD2;
+  TMyShape* Arrow = C.ShapeByName(ArrowName);
+  TMyShape* Vessel = C.ShapeByName(VesselName);
+  if (AShape == nullptr || AShape != Arrow || Vessel == nullptr ||
+      C.ShapeByName(LiquidName) == nullptr) {
+    // Only the arrow moves on this page: anything else stays where it is.
+    ToPoint = FromPoint;
+    return false;
+  }
+  // Device points (the events speak the corner system of XYMode, which is its own inverse).
+  const TPoint From = C.XYConvert(FromPoint);
+  TPoint To = C.XYConvert(ToPoint);
+  // The liquid surface and the arrow's tip both stay within the vessel.
+  const double Z = C.Zoom();
+  const int Top = Round(Vessel->GetPoint(0).Y * Z), Bottom = Round(Vessel->GetPoint(3).Y * Z);
+  // At the drop the arrow already stands at ToPoint: its tip is taken back to where it started.
+  const int Tip = Round(Arrow->GetPoint(0).Y * Z) - (Dropped ? To.Y - From.Y : 0);
+  const int Low = std::max(Top, From.Y + Top - Tip), High = std::min(Bottom, From.Y + Bottom - Tip);
+  if (Low > High) {
+    ToPoint = FromPoint;
+    return false;
+  }
+  To.Y = std::clamp(To.Y, Low, High);
+  ToPoint = C.XYConvert(To);
+  return true;
+}
+
+void TForm1::ZiVAD2ShapeMouseDragging(TMyShape* AShape, TPoint FromPoint, TPoint& ToPoint) {
+  if (!KeepArrowInVessel(AShape, FromPoint, ToPoint, false)) return;
+  TZiVAD& C = *ZiVAD2;
+  TMyShape* Liquid = C.ShapeByName(LiquidName);
+  TMyShape* Text = C.ShapeByName(LevelTextName);
+  const TPoint To = C.XYConvert(ToPoint);
+  const TMyPoint Old0 = Liquid->ZoomedPoint(0);
+  Liquid->SetZoomedPoint(0, TMyPoint{Old0.X, Single(To.Y)});
+  const Single DY = Liquid->ZoomedPoint(0).Y - Old0.Y;
+  const TMyPoint Old1 = Liquid->ZoomedPoint(1);
+  Liquid->SetZoomedPoint(1, TMyPoint{Old1.X, Single(To.Y)});
+  if (Text != nullptr) {
+    Text->SetInfo(LevelText());
+    C.CodeDragShape(Text, 0, DY);
+  }
+  C.Repaint();
 }
 
 void TForm1::SetLamp(bool Lit) {

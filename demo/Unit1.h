@@ -77,6 +77,18 @@ class TForm1 : public QWidget {
   // Opens Edit1's address with UrlOpener when it is a web address; returns whether it was
   // handed over. Anything else is refused with a message and never reaches the desktop.
   bool BitBtn1Click();
+  // The arrow drags vertically only; any other selection drags freely.
+  void ZiVAD2ShapeSelected(cad::TMyShape* LastSelectedShape, cad::TMyShape* SelectedShape);
+  // Dragging the arrow moves the liquid surface (kept inside the vessel) and the level text;
+  // nothing else on the page moves.
+  void ZiVAD2ShapeMouseDragging(cad::TMyShape* AShape, cad::TPoint FromPoint, cad::TPoint& ToPoint);
+  // Clamps a drag of the arrow so that its tip and the liquid surface stay within the vessel;
+  // a drag of anything else is pinned to where it started (false). Dropped: the surface has moved
+  // the arrow to ToPoint already.
+  bool KeepArrowInVessel(cad::TMyShape* AShape, cad::TPoint FromPoint, cad::TPoint& ToPoint,
+                         bool Dropped) const;
+  // The filling level of the cuvette as a whole percentage, 0 to 100 ("64%").
+  [[nodiscard]] cad::String LevelText() const;
 
   // Replaceable, so that tests see what would be opened without starting a browser.
   TUrlOpener UrlOpener;
