@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTabWidget>
 
 #include "StrsEdit.h"
 #include "Unit1.h"
+#include "platform/QtControlHost.h"
 
 namespace demo {
 
@@ -54,6 +56,25 @@ QStringList WriteScreenshots(TForm1& Form, const QString& Dir, QString& Error) {
   Dialog.close();
   if (!Ok) return {};
   Written << Path;
+
+  // The cuvette once more, after the level arrow was dragged down by the mouse.
+  Form.PageControl1->setCurrentIndex(1);
+  QWidget* Host = Form.ZiVAD2Host;
+  const auto Send = [Host](QEvent::Type Type, int Y, Qt::MouseButton Button,
+                           Qt::MouseButtons Held) {
+    const QPointF P(126, Y);
+    QMouseEvent E(Type, P, Host->mapToGlobal(P), Button, Held, Qt::NoModifier);
+    QApplication::sendEvent(Host, &E);
+  };
+  Send(QEvent::MouseButtonPress, 150, Qt::LeftButton, Qt::LeftButton);
+  for (int Y = 160; Y <= 190; Y += 10) Send(QEvent::MouseMove, Y, Qt::NoButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, 190, Qt::LeftButton, Qt::NoButton);
+  const QString Dragged =
+      QDir(Dir).filePath(QStringLiteral("%1-cool-cuvette-after-drag.png").arg(Pages + 2));
+  const bool DragOk = Save(Form, Dragged, Error);
+  Form.PageControl1->setCurrentIndex(0);
+  if (!DragOk) return {};
+  Written << Dragged;
   return Written;
 }
 

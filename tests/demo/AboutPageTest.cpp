@@ -120,7 +120,7 @@ TEST_F(AboutPage, ScreenshotsShowEveryPageWithTheLamp) {
   QStringList Names;
   for (const QString& F : Files) Names << QFileInfo(F).fileName();
   EXPECT_EQ(Names, (QStringList{"1-shape-as-lamp.png", "2-cool-cuvette.png", "3-about.png",
-                                "4-string-list-editor.png"}));
+                                "4-string-list-editor.png", "5-cool-cuvette-after-drag.png"}));
 
   const QImage Lamp(Dir.filePath("1-shape-as-lamp.png"));
   ASSERT_FALSE(Lamp.isNull());
@@ -130,6 +130,8 @@ TEST_F(AboutPage, ScreenshotsShowEveryPageWithTheLamp) {
   EXPECT_EQ(Lamp.pixelColor(Inside), QColor(Qt::red));
   EXPECT_EQ(Lamp.pixelColor(Outside), QColor(Qt::white));
   EXPECT_NE(QImage(Dir.filePath("3-about.png")), Lamp);
+  // The scripted drag lowered the liquid to 190: 30 of 109.
+  EXPECT_EQ(Form->ZiVAD2->ShapeByName("TextShape")->Info(), "28%");
 }
 
 TEST_F(AboutPage, ScreenshotsIntoAnUnwritableFolderFailWithAReason) {
