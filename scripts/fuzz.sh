@@ -11,13 +11,8 @@ shift || true
 scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DZV_BUILD_FUZZ=ON -DZV_BUILD_TESTS=OFF -DZV_BUILD_DEMO=OFF "${launcher[@]}" >/dev/null
+# The fuzz preset of CMakePresets.json (clang; ccache when installed).
+cmake --preset fuzz >/dev/null
 
 # target -> its seed folder
 declare -A seeds=(
@@ -31,7 +26,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_shape_record fuzz_drawing_file fuzz_bitmap_block fuzz_paste fuzz_jpeg_banner)
 fi
-cmake --build build/fuzz -j"$(nproc)" --target fuzz_make_corpus "${targets[@]}"
+cmake --build --preset fuzz -j"$(nproc)" --target fuzz_make_corpus "${targets[@]}"
 
 corpus=build/fuzz/corpus
 rm -rf "$corpus/seed"
