@@ -86,6 +86,7 @@ void TZiVAD::CodeDragShape(TMyShape* Shape, Double DX, Double DY) {
   if (OnShapeCodeDragging) OnShapeCodeDragging(Shape, Single(DX), Single(DY));
   MoveShapeBy(Shape, DX, DY);
   UpdateLinkLines(Shape);
+  ReattachMovedConnector(Shape);
   Invalidate();
 }
 
@@ -158,6 +159,8 @@ void TZiVAD::DraggingUp() {
     RecordAction(Moved, ACT_CHANGE);
     for (TMyShape* S : Moved) MoveShapeBy(S, DX, DY);
     for (TMyShape* S : Moved) UpdateLinkLines(S);
+    // Only a connector dragged on its own leaves its shapes (or lands on other anchors).
+    if (Moved.size() == 1) ReattachMovedConnector(Moved.front());
     if (OnShapeMouseDragged) {
       TPoint T = DeviceToXY(CurPoint);
       const TPoint Given = T;
@@ -169,6 +172,8 @@ void TZiVAD::DraggingUp() {
           if (IndexOfSelected(S) >= 0) MoveShapeBy(S, EX, EY);
         for (TMyShape* S : Moved)
           if (IndexOfSelected(S) >= 0) UpdateLinkLines(S);
+        if (Moved.size() == 1 && IndexOfSelected(Moved.front()) >= 0)
+          ReattachMovedConnector(Moved.front());
       }
     }
   }

@@ -240,6 +240,7 @@ void TZiVAD::NudgeSelection(int DX, int DY) {
   RecordAction(Moved, ACT_CHANGE);
   for (TMyShape* S : Moved) MoveShapeBy(S, DX, DY);
   for (TMyShape* S : Moved) UpdateLinkLines(S);
+  if (Moved.size() == 1) ReattachMovedConnector(Moved.front());
   Modified = true;
   Invalidate();
 }

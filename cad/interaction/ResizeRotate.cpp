@@ -126,6 +126,13 @@ void TZiVAD::ResizingMove(TShiftState Shift, int X, int Y) {
   if (ActiveShape != S) return;
   const TPoint A = DownPoint, B = CurPoint;
   const int Hot = S->HotIndex;
+  if (auto* L = ShapeCast<TMyLinkLine>(S); L && (Hot == 0 || Hot == L->PointCount() - 1)) {
+    // The anchor the dragged end would attach to on release is lit (the same point is looked
+    // up then).
+    const TMyPoint P = L->ZoomedPoint(Hot);
+    int SI = -1, AI = -1;
+    FindAnchorAt(TMyPoint{Single(P.X + B.X - A.X), Single(P.Y + B.Y - A.Y)}, SI, AI);
+  }
   ShowPreview([S, A, B, Hot](TCanvas& C) {
     SetTraceCanvas(C);
     const int Saved = S->HotIndex;
@@ -148,7 +155,13 @@ void TZiVAD::ResizingUp(TShiftState Shift) {
     return;
   }
   Modified = true;
-  if (FShapeTool != TDrawTool::SpLinkLine) SnapPoint(CurPoint.X, CurPoint.Y);
+  // A connector end is not snapped to the grid on release, as it is not during the drag: it
+  // attaches to the anchor that was lit.
+  if (!S->IsLinkLine()) SnapPoint(CurPoint.X, CurPoint.Y);
+  if (S->IsLinkLine()) {
+    LitAnchorShape = nullptr;
+    LitAnchorIndex = -1;
+  }
   RecordAction(TArrMyShape{S}, ACT_CHANGE);
   auto* R = ShapeCast<TMyRectangle>(S);
   if (!S->IsLinkLine() && S->HotIndex >= 0)

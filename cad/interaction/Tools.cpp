@@ -82,6 +82,28 @@ void TZiVAD::ShowCreatingPreview() {
     return;
   }
   const TPoint A = DownPoint, B = CurPoint;
+  if (auto* L = ShapeCast<TMyLinkLine>(S)) {
+    // The routed band is the line's points (routed by the moves); a free band runs from the
+    // start to the mouse. The figure keeps its points so that it erases exactly itself.
+    TArrMyPoint Band;
+    if (L->LinkLineDrawStyle() == TLinkLineDrawStyle::lldsFree) {
+      Band = {L->StartShape() ? L->StartAnchorPoint() : ToMyPoint(A),
+              L->EndShape() ? L->EndAnchorPoint() : ToMyPoint(B)};
+    } else {
+      for (int I = 0; I < L->PointCount(); ++I) Band.push_back(L->ZoomedPoint(I));
+    }
+    ShowPreview([Band](TCanvas& C) {
+      SetTraceCanvas(C);
+      if (Band.size() < 2) return;
+      TPoint P = RoundPoint(Band.front());
+      C.MoveTo(P.X, P.Y);
+      for (std::size_t I = 1; I < Band.size(); ++I) {
+        P = RoundPoint(Band[I]);
+        C.LineTo(P.X, P.Y);
+      }
+    });
+    return;
+  }
   // The fixed segments of a multi-click line are not painted (the shape is not stored yet), so
   // they belong to the figure; the band from the last node follows the mouse.
   TArrPoint Fixed;
@@ -110,8 +132,9 @@ void TZiVAD::CreatingDown(TShiftState Shift, int X, int Y) {
       return;
     }
     Made->ShapeIndex = ShapeCount();
-    if (auto* L = ShapeCast<TMyLinkLine>(Made.get())) L->SetLinkLineDrawStyle(FLinkLineDrawStyle);
+    if (auto* L = ShapeCast<TMyLinkLine>(Made.get())) L->StoreDrawStyle(FLinkLineDrawStyle);
     BeginDrawing(std::move(Made));
+    if (auto* L = ShapeCast<TMyLinkLine>(ActiveShape)) AttachLinkEnd(L, 0, ToMyPoint(DownPoint));
   }
   TMyShape* S = ActiveShape;
   if (S->PointCount() > 0) {
@@ -128,11 +151,22 @@ void TZiVAD::CreatingDown(TShiftState Shift, int X, int Y) {
 }
 
 void TZiVAD::CreatingMove(TShiftState Shift, int& X, int& Y) {
-  if (FShapeTool != TDrawTool::SpLinkLine) SnapPoint(X, Y);
+  if (FShapeTool != TDrawTool::SpLinkLine) {
+    SnapPoint(X, Y);
+  } else {
+    // The anchor under the mouse is lit, and a connector being drawn ends there.
+    FindAnchorAt(ToMyPoint(TPoint{X, Y}), LinkTargetIndex, LinkTargetAnchor);
+    if (auto* L = ShapeCast<TMyLinkLine>(DrawingShape())) {
+      L->EndShapeIndex = LinkTargetIndex;
+      L->EndAnchor = LinkTargetAnchor;
+    }
+  }
   TMyShape* S = DrawingShape();
   if (!S || ActiveShape != S) return;
   CurPoint = TPoint{X, Y};
   ConstrainCreatePoint(Shift, S, CurPoint, DownPoint);
+  // A routed connector takes the route of its band as its points.
+  if (auto* L = ShapeCast<TMyLinkLine>(S)) (void)L->RubberBand(DownPoint, CurPoint);
   ShowCreatingPreview();
   String Text;
   S->MeasureText(DownPoint, CurPoint, Text);
@@ -166,6 +200,12 @@ void TZiVAD::CreatingUp(TMouseButton Button, TShiftState Shift) {
                  TMyPoint{B.Left, B.Bottom}};
   }
   if (!StoreShape(S)) return;
+  if (auto* L = ShapeCast<TMyLinkLine>(S)) {
+    // The highlight goes with the repaint below; its ends are entered now that it is stored.
+    LitAnchorShape = nullptr;
+    LitAnchorIndex = -1;
+    RegisterLinkEnds(L);
+  }
   RecordAction(TArrMyShape{S}, ACT_ADD);
   ClearSelection();
   SelectShape(S);

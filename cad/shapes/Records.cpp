@@ -610,7 +610,7 @@ void ApplyExtensions(TMyShape& Shape, TStagedRecord& S) {
     L->StartAnchor = S.Link->StartAnchor;
     L->EndShapeIndex = S.Link->EndShapeIndex;
     L->EndAnchor = S.Link->EndAnchor;
-    if (S.Link->DrawStyle) L->SetLinkLineDrawStyle(TLinkLineDrawStyle(*S.Link->DrawStyle));
+    if (S.Link->DrawStyle) L->StoreDrawStyle(TLinkLineDrawStyle(*S.Link->DrawStyle));
   }
   if (auto* T = ShapeCast<TMyText>(&Shape); T && S.Text) {
     T->SetIsBorder(S.Text->IsBorder);

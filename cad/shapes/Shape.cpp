@@ -77,6 +77,7 @@ void TMyShape::SetAngle(Single A) {
     if (TMyShape* Top = Surface->TopLevelShape(this)) C = Top->GetCentre();
   }
   Surface->RotateShapeTree(this, C, A);
+  Surface->UpdateLinkLines(this);
 }
 
 void TMyShape::SetBrush(const TBrush& V) {

@@ -90,6 +90,11 @@ void TMyShape::SetAnchor(int Index, TMyPoint P) {
   if (IsPointIndex(Index, Anchors)) Anchors[std::size_t(Index)] = P;
 }
 
+void TMyShape::AddAnchor(TMyPoint Logical) {
+  if (!std::isfinite(Logical.X) || !std::isfinite(Logical.Y)) return;
+  Anchors.push_back(Logical);
+}
+
 void TMyShape::MoveAnchor(int Index, Double DX, Double DY) {
   if (!IsPointIndex(Index, Anchors)) return;
   const Double Z = Zoom();

@@ -243,6 +243,15 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
   const double Z = FZoom;
   const int N = int(Shapes.size());
   PaintList.clear();
+  // Connectors are tidied and their crossings gathered once for the whole pass.
+  PrepareConnectorsForPaint();
+  struct THopScope {
+    detail::TSurfaceScratch& W;
+    ~THopScope() {
+      W.HopSegmentsReady = false;
+      W.HopSegments.clear();
+    }
+  } Hops{detail::ScratchOf(*this)};
 
   // 1. The shapes that take part: top-level, on a visible layer, and painting into R. The test
   // is by overlap of what the shape paints (its points and anchors and those of its members,

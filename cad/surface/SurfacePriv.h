@@ -18,6 +18,13 @@ struct TSurfaceScratch {
   bool Walking = false;
   // The device outline of the rectangle or ellipse being drawn.
   TArrPoint Outline;
+  // The mostly vertical connector segments of the paint pass under way (device units), for the
+  // hops; valid only while HopSegmentsReady.
+  struct THopSegment {
+    Single X, Y0, Y1;
+  };
+  std::vector<THopSegment> HopSegments;
+  bool HopSegmentsReady = false;
 };
 
 // A visitor that does nothing, for walks that need only one of their two visitors.

@@ -168,10 +168,41 @@ class TMyLinkLine : public TMyLine {
   [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
 
   [[nodiscard]] TLinkLineDrawStyle LinkLineDrawStyle() const { return FLinkLineDrawStyle; }
-  void SetLinkLineDrawStyle(TLinkLineDrawStyle V) { FLinkLineDrawStyle = V; }
+  // lldsFree keeps the first and the last point; lldsHV routes the line again.
+  void SetLinkLineDrawStyle(TLinkLineDrawStyle V);
 
   // Copies the line, the four end fields and the style (AutoRoute and HopSize stay the target's).
   void AssignShape(const TMyShape& Source) override;
+
+  void EndCreate(TPoint DownPoint, TPoint UpPoint) override;
+  void DrawHotPoints(TCanvas& Canvas) override;
+  // Routes the rubber band from the start (its anchor when attached) to P2 and draws it.
+  void DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2) override;
+  // The rubber band's device points: routed (and stored as the points) in the lldsHV style, the
+  // straight start-to-end segment in the lldsFree style.
+  [[nodiscard]] TArrMyPoint RubberBand(TPoint P1, TPoint P2);
+  // The style alone, for reading records: nothing is routed or cut.
+  void StoreDrawStyle(TLinkLineDrawStyle V) { FLinkLineDrawStyle = V; }
+  TCursor CursorAt(int X, int Y) override;
+  bool CreateComplete(TMouseButton Button, TPoint P) override;
+  void MoveHotPoint(TMyPoint FromPoint, TMyPoint ToPoint) override;
+  void DrawHotPointMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) override;
+  void Draw(TCanvas& Canvas) override;
+  // Hot indices 0..n-1 are the points, n..2n-2 the segment midpoints (points only for lldsFree).
+  int HotPointAt(TPoint P) override;
+
+  // The shapes at the ends (nullptr when free) and the device points of the ends.
+  [[nodiscard]] TMyShape* StartShape() const;
+  [[nodiscard]] TMyShape* EndShape() const;
+  [[nodiscard]] TMyPoint StartAnchorPoint() const;
+  [[nodiscard]] TMyPoint EndAnchorPoint() const;
+  // 1 for a mostly horizontal segment (a tie too), 2 for a mostly vertical one.
+  [[nodiscard]] static int SegmentAxis(TMyPoint A, TMyPoint B);
+  [[nodiscard]] static TMyPoint SegmentMidpoint(TMyPoint A, TMyPoint B);
+  // Removes doubled points and near-straight bends (logical points; run by Draw).
+  void TidyPoints();
+  // The device points after dragging hot point H by (DX, DY) in the lldsHV style.
+  [[nodiscard]] TArrMyPoint ReshapedPoints(int H, Double DX, Double DY) const;
 
   // Shape index and anchor index at each end; -1 when that end is free.
   int EndShapeIndex = -1;
@@ -303,6 +334,13 @@ class TMyLinkPoint : public TMyRectangle {
   [[nodiscard]] Byte Size() const { return FSize; }
   void SetSize(Byte V) { FSize = V; }
 
+  void DrawCreating(TCanvas& Canvas, TPoint P1, TPoint P2) override;
+  // Only the first point counts: the square of side Size around it.
+  void AddPoint(TPoint P) override;
+  void Draw(TCanvas& Canvas) override;
+  // No hot points: a link point is neither resized nor turned with the mouse.
+  int HotPointAt(TPoint P) override;
+
  protected:
   Byte FSize = 8;
 };
@@ -315,6 +353,12 @@ class TMyLineLinkLine : public TMyLinkPoint {
   [[nodiscard]] bool IsKind(const TShapeKindTag& K) const override {
     return &K == &Kind || TMyLinkPoint::IsKind(K);
   }
+  // Dropped on a connector, the junction cuts it there.
+  void EndCreate(TPoint DownPoint, TPoint UpPoint) override;
+  void DrawHotPoints(TCanvas& Canvas) override;
+  // The square, then one anchor at its centre.
+  void AddPoint(TPoint P) override;
+  void Draw(TCanvas& Canvas) override;
 };
 
 // ---------------------------------------------------------------------------------------------

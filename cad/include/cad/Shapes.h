@@ -194,6 +194,8 @@ class TMyShape : public TComponent {
   [[nodiscard]] TMyPoint GetAnchor(int Index) const;
   [[nodiscard]] TMyPoint ZoomedAnchor(int Index) const;
   void SetAnchor(int Index, TMyPoint P);
+  // Appends a logical anchor point (it then moves, turns and mirrors with the points).
+  void AddAnchor(TMyPoint Logical);
   void MoveAnchor(int Index, Double DX, Double DY);
   [[nodiscard]] TMyPoint ToZoomed(TMyPoint P) const;
   [[nodiscard]] Double Zoom() const;  // the surface's zoom

@@ -11,6 +11,8 @@
 namespace cad {
 
 struct TRecordNotes;
+class TMyLinkLine;
+class TMyLineLinkLine;
 
 namespace detail {
 struct TSurfaceScratch;
@@ -505,6 +507,60 @@ class TZiVAD : public TGraphicControl {
   void NudgeSelection(int DX, int DY);
   void DeleteSelection();
   void DrawPreviewAfterPaint();
+
+ public:
+  // ===== connectors =====
+  // The first shape (array order) with an anchor within 5 device pixels of the device point P,
+  // skipping selected shapes unless one alone is selected; switches the anchor highlight. False
+  // and -1, -1 when none.
+  bool FindAnchorAt(TMyPoint P, int& ShapeIdx, int& AnchorIdx);
+  // Attaches end End (0 start, 1 end) of Line to the anchor at device point P, or frees it. A
+  // stored line is entered in the new shape's LinkLines and leaves the old shape's when no end
+  // names it any more; the points stay as they are.
+  void AttachLinkEnd(TMyLinkLine* Line, int End, TMyPoint P);
+  // The segment of a connector (not Exclude) under the logical point P, which is moved onto it;
+  // -1 and nullptr when none.
+  int FindLinkSegmentAt(TMyPoint& P, TMyLinkLine*& Line, const TMyLinkLine* Exclude);
+  // NewLine ends at device point P on segment Seg of Other: Other is cut there and the three
+  // connectors meet at a new junction.
+  void JoinLinkLine(TMyLinkLine* NewLine, TMyPoint P, int Seg, TMyLinkLine* Other);
+  // Line is cut at the logical point P on segment Seg and both pieces meet at Junction.
+  void SplitLinkLine(TMyPoint P, TMyLinkLine* Line, TMyLineLinkLine* Junction, int Seg);
+  // The axis-parallel route of Line from StartPt to EndPt (device points) around combined
+  // shapes; First is the direction leading into the route (0..3) or 4. With a canvas the old and
+  // the new route are drawn there in XOR.
+  void RouteLinkLine(TCanvas* Canvas, TMyLinkLine& Line, TMyShape* StartShape, TMyPoint StartPt,
+                     TMyShape* EndShape, TMyPoint EndPt, int First);
+  // The point 25 zoomed units outside the side of Shape's box nearest to the device point P.
+  [[nodiscard]] TMyPoint ExitPoint(const TMyShape* Shape, TMyPoint P) const;
+  // The first combined shape whose device box grown by Margin contains P.
+  [[nodiscard]] TMyShape* CombineAt(TPoint P, int Margin) const;
+  // Where a leg blocked by S in direction Dir goes instead (see LinklineAroundShape).
+  [[nodiscard]] TDirAndPoint DetourAround(const TMyShape* S, TMyPoint Cur, TMyPoint Target,
+                                          int Dir) const;
+  // Appends the midpoints of the four sides of S's box as anchors (logical).
+  void AddSideAnchors(TMyShape* S);
+  // A connector moved on its own (not with its shapes): its ends attach to the anchors they now
+  // lie on, or come free.
+  void ReattachMovedConnector(TMyShape* S);
+  // The whole route of L between its ends as they are attached now.
+  void RouteWholeConnector(TMyLinkLine& L);
+
+ private:
+  friend class TMyLinkLine;
+  // Every routing of a connector goes through here.
+  void RouteConnector(TMyLinkLine& L, TMyShape* StartShape, TMyPoint Start, TMyShape* EndShape,
+                      TMyPoint End, int First);
+  // The ends of a stored connector entered in the LinkLines of the shapes there.
+  void RegisterLinkEnds(TMyLinkLine* L);
+  // The X of every crossing of the mostly horizontal device segment A-B with a mostly vertical
+  // segment of a connector on a visible layer.
+  void HopCrossings(TMyPoint A, TMyPoint B, std::vector<Single>& Xs);
+  // Tidies every connector on a visible layer and, with CrossLine, notes their vertical segments
+  // for the hops of this paint pass.
+  void PrepareConnectorsForPaint();
+  // A new connector with the look and layer of Model, stored (not journalled).
+  TMyLinkLine* StorePieceOf(TMyLinkLine* Model, const TArrMyPoint& Logical);
 };
 
 }  // namespace cad

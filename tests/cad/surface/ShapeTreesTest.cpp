@@ -147,7 +147,11 @@ TEST(ShapeTrees, FlippingAGroupTakesConnectorsToTheMirroredAnchorsOfItsMembers) 
     EXPECT_EQ(L->ZoomedPoint(0), Member->ZoomedAnchor(0));
     EXPECT_EQ(L->Points.front(), R.Mirrored);
     EXPECT_EQ(L->ZoomedPoint(L->PointCount() - 1), Sibling->ZoomedAnchor(0));
-    EXPECT_EQ(L->Points[1], (TMyPoint{20, 4}));  // the connector itself is not mirrored
+    // The connector is routed again between the new anchors, in horizontal and vertical legs.
+    for (int I = 0; I + 1 < L->PointCount(); ++I)
+      EXPECT_TRUE(L->Points[size_t(I)].X == L->Points[size_t(I) + 1].X ||
+                  L->Points[size_t(I)].Y == L->Points[size_t(I) + 1].Y)
+          << I;
   }
 }
 
