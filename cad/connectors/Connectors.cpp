@@ -340,6 +340,9 @@ void TZiVAD::PrepareConnectorsForPaint() {
       W.HopSegments.push_back({A.X, std::min(A.Y, B.Y), std::max(A.Y, B.Y)});
     }
   }
+  // By X, so that a horizontal segment looks only at the verticals within its extent.
+  std::sort(W.HopSegments.begin(), W.HopSegments.end(),
+            [](const auto& P, const auto& Q) { return P.X < Q.X; });
   W.HopSegmentsReady = FCrossLine;
 }
 
@@ -350,8 +353,10 @@ void TZiVAD::HopCrossings(TMyPoint A, TMyPoint B, std::vector<Single>& Xs) {
   const bool Ready = W.HopSegmentsReady;
   if (!Ready) PrepareConnectorsForPaint();
   const Single L = std::min(A.X, B.X), R = std::max(A.X, B.X), Y = A.Y;
-  for (const auto& V : W.HopSegments)
-    if (V.X > L && V.X < R && V.Y0 < Y && Y < V.Y1) Xs.push_back(V.X);
+  auto It = std::upper_bound(W.HopSegments.begin(), W.HopSegments.end(), L,
+                             [](Single X, const auto& V) { return X < V.X; });
+  for (; It != W.HopSegments.end() && It->X < R; ++It)
+    if (It->Y0 < Y && Y < It->Y1) Xs.push_back(It->X);
   if (!Ready) {
     W.HopSegments.clear();
     W.HopSegmentsReady = false;

@@ -193,6 +193,9 @@ void TZiVAD::CancelMouseOperation() {
   }
   FPressedChild = nullptr;
   ClickThroughShape = nullptr;
+  // The repaint takes the anchor highlight away.
+  LitAnchorShape = nullptr;
+  LitAnchorIndex = -1;
   Invalidate();
 }
 

@@ -140,6 +140,10 @@ void TZiVAD::Paint() {
   }
   DrawHotMarks();
   DrawPreviewAfterPaint();
+  // The lit anchor stays lit over the repainted area (its square is switched off by drawing it
+  // again).
+  if (LitAnchorShape && LitAnchorIndex >= 0 && LitAnchorIndex < LitAnchorShape->AnchorCount())
+    LitAnchorShape->DrawAnchorHighlight(Canvas(), LitAnchorShape->ZoomedAnchor(LitAnchorIndex));
   if (!ComponentState().Contains(TComponentStateItem::csDesigning) && OnPaint) OnPaint(this);
 }
 

@@ -221,6 +221,21 @@ TEST_F(Joined, AJunctionSplitsTheConnectorAndThePiecesKeepItsLook) {
   EXPECT_TRUE(Free->LinkLines.empty());
 }
 
+TEST(Connectors, LinkPointsAreSquaresWithoutHandlesAndJunctionsHaveOneAnchor) {
+  TZiVAD Cad;
+  Cad.SetZoom(2);
+  auto* P = test::Store<TMyLinkPoint>(Cad);
+  P->AddPoint({100, 60});
+  P->AddPoint({300, 300});  // only the first point counts
+  EXPECT_EQ(P->Points, (TArrMyPoint{{46, 26}, {54, 26}, {54, 34}, {46, 34}}));
+  EXPECT_TRUE(P->CreateComplete(TMouseButton::mbLeft, {100, 60}));
+  EXPECT_EQ(P->HotPointAt({92, 52}), -1);
+  EXPECT_TRUE(P->Anchors.empty());
+  auto* J = test::Store<TMyLineLinkLine>(Cad);
+  J->AddPoint({100, 60});
+  EXPECT_EQ(J->Anchors, (TArrMyPoint{TMyPoint{50, 30}}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hops
 // ---------------------------------------------------------------------------------------------

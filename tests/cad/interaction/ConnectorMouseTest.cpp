@@ -119,18 +119,20 @@ TEST_F(TwoShapes, DraggingAShapeTakesItsConnectorAlong) {
 }
 
 TEST_F(TwoShapes, DraggingAnEndOntoAnotherAnchorReattachesIt) {
-  // With the grid snap on: the end is looked up at the same place on release as while dragged.
-  H.Cad.SetSnap(true);
   TMyLinkLine* L = DrawConnector({100, 70}, {260, 170});
   ASSERT_NE(L, nullptr);
   ASSERT_EQ(H.Cad.Selection, (TArrMyShape{L}));
-  // Grab the start handle 2 pixels off its centre and take it to A's bottom anchor (70,100).
+  // With a strong grid snap on, the end is still looked up on release where the drag lit it: the
+  // mouse at (76,102) would snap to (80,100) and take the end out of reach of the anchor.
+  H.Cad.SetSnap(true);
+  H.Cad.SetSnapPixels(8);
+  // Grab the start handle 2 pixels off its centre; the end goes to (74,100), by A's bottom anchor.
   H.Press(102, 72);
   H.Move(90, 90);
-  H.Move(72, 102);
+  H.Move(76, 102);
   EXPECT_EQ(H.Cad.LitAnchorShape, A);
   EXPECT_EQ(H.Cad.LitAnchorIndex, 2);
-  H.Release(72, 102);
+  H.Release(76, 102);
   H.Settle();
   EXPECT_EQ(L->StartShapeIndex, A->ShapeIndex);
   EXPECT_EQ(L->StartAnchor, 2);
