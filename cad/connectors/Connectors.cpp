@@ -315,52 +315,58 @@ void TZiVAD::UpdateLinkLines(TMyShape* AShape) {
 // partial repaint draws the hops a full one draws. Segments that only touch or overlap along a
 // line do not cross: the crossing must lie strictly inside both.
 
-void TZiVAD::PrepareConnectorsForPaint() {
-  detail::TSurfaceScratch& W = detail::ScratchOf(*this);
-  W.HopSegments.clear();
-  W.HopSegmentsReady = false;
+namespace {
+
+// The mostly vertical segments of every visible connector on a visible layer, sorted by X (so
+// that a horizontal segment looks only at those within its extent); Tidy tidies the connectors
+// of visible layers first.
+void CollectHopSegments(TZiVAD& Cad, bool Tidy,
+                        std::vector<detail::TSurfaceScratch::THopSegment>& Out) {
+  Out.clear();
   int LastLayer = -1;
   bool LastVisible = false;
   bool First = true;
-  for (const auto& T : Shapes) {
+  for (const auto& T : Cad.Shapes) {
     auto* L = ShapeCast<TMyLinkLine>(T.get());
     if (!L) continue;
     if (First || L->LayerId != LastLayer) {
       LastLayer = L->LayerId;
-      LastVisible = IsLayerVisible(L->LayerId);
+      LastVisible = Cad.IsLayerVisible(L->LayerId);
       First = false;
     }
     if (!LastVisible) continue;
-    // Tidied before anything is painted, so that every pass sees the same points.
-    L->TidyPoints();
-    if (!FCrossLine || !L->Visible()) continue;
+    if (Tidy) L->TidyPoints();
+    if (!Cad.CrossLine() || !L->Visible()) continue;
     for (int I = 0; I + 1 < L->PointCount(); ++I) {
       const TMyPoint A = L->ZoomedPoint(I), B = L->ZoomedPoint(I + 1);
       if (TMyLinkLine::SegmentAxis(A, B) != 2) continue;
-      W.HopSegments.push_back({A.X, std::min(A.Y, B.Y), std::max(A.Y, B.Y)});
+      Out.push_back({A.X, std::min(A.Y, B.Y), std::max(A.Y, B.Y)});
     }
   }
-  // By X, so that a horizontal segment looks only at the verticals within its extent.
-  std::sort(W.HopSegments.begin(), W.HopSegments.end(),
-            [](const auto& P, const auto& Q) { return P.X < Q.X; });
+  std::sort(Out.begin(), Out.end(), [](const auto& P, const auto& Q) { return P.X < Q.X; });
+}
+
+}  // namespace
+
+void TZiVAD::PrepareConnectorsForPaint() {
+  detail::TSurfaceScratch& W = detail::ScratchOf(*this);
+  // Tidied before anything is painted, so that every pass sees the same points.
+  CollectHopSegments(*this, true, W.HopSegments);
   W.HopSegmentsReady = FCrossLine;
 }
 
 void TZiVAD::HopCrossings(TMyPoint A, TMyPoint B, std::vector<Single>& Xs) {
   Xs.clear();
   detail::TSurfaceScratch& W = detail::ScratchOf(*this);
-  // Outside a paint pass (printing, pictures) the segments are gathered afresh.
-  const bool Ready = W.HopSegmentsReady;
-  if (!Ready) PrepareConnectorsForPaint();
+  // Outside a paint pass (printing, pictures) the segments are gathered afresh, untouched.
+  std::vector<detail::TSurfaceScratch::THopSegment> Own;
+  if (!W.HopSegmentsReady) CollectHopSegments(*this, false, Own);
+  const auto& Segs = W.HopSegmentsReady ? W.HopSegments : Own;
   const Single L = std::min(A.X, B.X), R = std::max(A.X, B.X), Y = A.Y;
-  auto It = std::upper_bound(W.HopSegments.begin(), W.HopSegments.end(), L,
+  auto It = std::upper_bound(Segs.begin(), Segs.end(), L,
                              [](Single X, const auto& V) { return X < V.X; });
-  for (; It != W.HopSegments.end() && It->X < R; ++It)
+  for (; It != Segs.end() && It->X < R; ++It)
     if (It->Y0 < Y && Y < It->Y1) Xs.push_back(It->X);
-  if (!Ready) {
-    W.HopSegments.clear();
-    W.HopSegmentsReady = false;
-  }
 }
 
 }  // namespace cad

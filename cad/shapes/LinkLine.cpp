@@ -71,6 +71,7 @@ TPaintReach TMyLinkLine::PaintReach(Double Z) const {
 }
 
 void TMyLinkLine::SetLinkLineDrawStyle(TLinkLineDrawStyle V) {
+  if (V != TLinkLineDrawStyle::lldsHV && V != TLinkLineDrawStyle::lldsFree) return;
   if (V == FLinkLineDrawStyle) return;
   FLinkLineDrawStyle = V;
   if (V == TLinkLineDrawStyle::lldsFree) {

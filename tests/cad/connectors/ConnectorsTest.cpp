@@ -274,6 +274,17 @@ TEST(ConnectorHops, HorizontalSegmentsHopOverVerticalOnesWhateverTheOrder) {
     EXPECT_EQ(InkedInRow(Cad, 100, 238, 244), 7);  // the crossing near the end: no hop
     // The vertical lines do not hop.
     for (int Y = 60; Y <= 140; ++Y) EXPECT_NE(Cad.Canvas().Pixel(100, Y), clWhite) << Y;
+    // Drawn on its own outside a paint pass (a picture, a print), the line hops the same.
+    TBitmap Bmp;
+    Bmp.SetSize(300, 200);
+    Bmp.Canvas().Brush().SetColor(clWhite);
+    Bmp.Canvas().FillRect(Rect(0, 0, 300, 200));
+    H->Draw(Bmp.Canvas());
+    int Gap = 0, Line = 0;
+    for (int X = 93; X <= 99; ++X) Gap += Bmp.Canvas().Pixel(X, 100) != clWhite;
+    for (int X = 20; X <= 80; ++X) Line += Bmp.Canvas().Pixel(X, 100) != clWhite;
+    EXPECT_EQ(Gap, 0);
+    EXPECT_EQ(Line, 61);
     // A partial repaint around the first hop draws what the full one drew.
     test::ExpectPartialEqualsFull(Cad, H, TRect{80, 85, 120, 110});
   }
