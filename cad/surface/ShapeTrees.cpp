@@ -50,6 +50,8 @@ void TZiVAD::UpdateLinkLines(TMyShape* AShape) {
       // routes itself, only the part next to the moved shape when the user reshaped it).
     }
   });
+  // ===== obstacle-avoiding router =====
+  if (FLinkRouter == TLinkRouter::lrAvoidObstacles) RerouteLinkLines();
 }
 
 }  // namespace cad
