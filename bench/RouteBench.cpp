@@ -63,11 +63,11 @@ std::unique_ptr<TLoaded> Load(const bench::TScene& S) {
     TMyShape* A = L->Rects[size_t(C.A)];
     TMyShape* B = L->Rects[size_t(C.B)];
     const int AA = AnchorOf(C.SideA), AB = AnchorOf(C.SideB);
-    auto Line = std::make_unique<TMyLinkLine>(&Cad);
+    std::unique_ptr<TMyShape> Line = std::make_unique<TMyLinkLine>(&Cad);
     Line->Points = {A->Anchors[size_t(AA)], B->Anchors[size_t(AB)]};
     Line->ShapeId = Cad.NextShapeId;
     Line->ShapeIndex = Cad.ShapeCount();
-    TMyLinkLine* Raw = Line.get();
+    auto* Raw = static_cast<TMyLinkLine*>(Line.get());
     if (!Cad.StoreShape(Line)) continue;
     Raw->StartShapeIndex = A->ShapeIndex;
     Raw->StartAnchor = AA;
@@ -146,7 +146,7 @@ TQuality Measure(const bench::TScene& S, const TLoaded& L) {
   std::sort(Vs.begin(), Vs.end(), [](const TSeg& A, const TSeg& B) { return A.At < B.At; });
   for (const TSeg& H : Hs) {
     auto It = std::upper_bound(Vs.begin(), Vs.end(), H.Lo + 1e-6,
-                               [](double X, const TSeg& S) { return X < S.At; });
+                               [](double X, const TSeg& V) { return X < V.At; });
     for (; It != Vs.end() && It->At < H.Hi - 1e-6; ++It)
       if (It->Line != H.Line && H.At > It->Lo + 1e-6 && H.At < It->Hi - 1e-6)
         ++Q.ConnectorCrossings;
@@ -187,8 +187,11 @@ void Reroute(benchmark::State& St, const bench::TScene* S) {
     Changed = L->Cad->RerouteLinkLines();
   }
   St.counters["changed"] = Changed;
-  // Quality after the move, to show nothing went through a shape on the way.
-  const TQuality Q = Measure(*S, *L);
+  // Quality after the move (against the moved box), to show nothing goes through a shape.
+  bench::TScene Moved = *S;
+  Moved.Rects[size_t(L->Busiest)].X += 10;
+  Moved.Rects[size_t(L->Busiest)].Y += 10;
+  const TQuality Q = Measure(Moved, *L);
   St.counters["obstacle_crossings"] = Q.ObstacleCrossings;
 }
 
