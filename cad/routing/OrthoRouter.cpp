@@ -171,6 +171,30 @@ struct TOrthoRouter::TGrid {
   // Bit j of column i: the edge from (X[i], Y[j]) to (X[i], Y[j+1]) runs through an obstacle.
   std::vector<std::uint64_t> V;
 
+  // The nearest coordinate index above and below each index that comes from an obstacle's box
+  // (X.size() or -1 when none): a connector's search steps from one of these to the next, or to
+  // a coordinate of its own ends, and never stops on another connector's lines.
+  std::vector<int> NextX, PrevX, NextY, PrevY;
+
+  // True when no edge i..i+1 with From <= i <= To of row J (or column I) is blocked.
+  [[nodiscard]] bool HClear(int J, int From, int To) const {
+    return RangeClear(H, size_t(J) * RowWords, size_t(From), size_t(To));
+  }
+  [[nodiscard]] bool VClear(int I, int From, int To) const {
+    return RangeClear(V, size_t(I) * ColWords, size_t(From), size_t(To));
+  }
+  static bool RangeClear(const std::vector<std::uint64_t>& W, size_t Base, size_t From, size_t To) {
+    for (size_t I = From; I <= To;) {
+      const size_t Word = I >> 6, Bit = I & 63;
+      const size_t Last = std::min(To, (Word << 6) + 63);
+      const size_t Count = Last - I + 1;
+      const std::uint64_t Mask =
+          Count >= 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << Count) - 1) << Bit;
+      if (W[Base + Word] & Mask) return false;
+      I = Last + 1;
+    }
+    return true;
+  }
   [[nodiscard]] int NX() const { return int(X.size()); }
   [[nodiscard]] int NY() const { return int(Y.size()); }
   static int Find(const std::vector<double>& A, double V) {
@@ -213,6 +237,31 @@ void TOrthoRouter::BuildGrid() {
   SortUnique(G->X);
   SortUnique(G->Y);
   const size_t NX = G->X.size(), NY = G->Y.size();
+  {
+    std::vector<char> BoxX(NX, 0), BoxY(NY, 0);
+    for (const TBox& B : FBoxes) {
+      if (!Finite(B)) continue;
+      for (double V : {B.Left - C, B.Right + C})
+        if (const int K = TGrid::Find(G->X, V); K >= 0) BoxX[size_t(K)] = 1;
+      for (double V : {B.Top - C, B.Bottom + C})
+        if (const int K = TGrid::Find(G->Y, V); K >= 0) BoxY[size_t(K)] = 1;
+    }
+    auto Links = [](const std::vector<char>& Box, std::vector<int>& Next, std::vector<int>& Prev) {
+      const int N = int(Box.size());
+      Next.assign(size_t(N), N);
+      Prev.assign(size_t(N), -1);
+      for (int K = N - 2, Nx = Box[size_t(N - 1)] ? N - 1 : N; K >= 0; --K) {
+        Next[size_t(K)] = Nx;
+        if (Box[size_t(K)]) Nx = K;
+      }
+      for (int K = 1, Pv = Box[0] ? 0 : -1; K < N; ++K) {
+        Prev[size_t(K)] = Pv;
+        if (Box[size_t(K)]) Pv = K;
+      }
+    };
+    if (NX > 0) Links(BoxX, G->NextX, G->PrevX);
+    if (NY > 0) Links(BoxY, G->NextY, G->PrevY);
+  }
   G->RowWords = (NX + 63) / 64;
   G->ColWords = (NY + 63) / 64;
   G->H.assign(NY * G->RowWords, 0);
@@ -442,6 +491,24 @@ TRoute TOrthoRouter::RouteOne(const TConnector& Cn) {
     return true;
   };
 
+  // This connector's own lines: the coordinates of its stub ends.
+  std::vector<int> OwnX, OwnY;
+  for (const auto* Stubs : {&From, &To})
+    for (const TStub& St : *Stubs) {
+      if (const int K = TGrid::Find(G.X, St.Out.X); K >= 0) OwnX.push_back(K);
+      if (const int K = TGrid::Find(G.Y, St.Out.Y); K >= 0) OwnY.push_back(K);
+    }
+  std::sort(OwnX.begin(), OwnX.end());
+  std::sort(OwnY.begin(), OwnY.end());
+  auto NextOwn = [](const std::vector<int>& Own, int K) {
+    auto It = std::upper_bound(Own.begin(), Own.end(), K);
+    return It == Own.end() ? std::numeric_limits<int>::max() : *It;
+  };
+  auto PrevOwn = [](const std::vector<int>& Own, int K) {
+    auto It = std::lower_bound(Own.begin(), Own.end(), K);
+    return It == Own.begin() ? -1 : *(It - 1);
+  };
+
   const TBendTable& Table = Bends();
   auto Heuristic = [&](int I, int J, int D) {
     double Best = Inf;
@@ -506,13 +573,27 @@ TRoute TOrthoRouter::RouteOne(const TConnector& Cn) {
       }
     for (int Turn = 0; Turn < 3; ++Turn) {
       const int ND = Turn == 0 ? D : Turn == 1 ? (D + 1) & 3 : (D + 3) & 3;
-      const int NI = I + DX[ND], NJ = J + DY[ND];
-      if (NI < 0 || NJ < 0 || NI >= NX || NJ >= NY) continue;
-      const bool Blocked = ND == 0   ? G.HBlocked(I, J)
-                           : ND == 2 ? G.HBlocked(NI, J)
-                           : ND == 1 ? G.VBlocked(I, J)
-                                     : G.VBlocked(I, NJ);
-      if (Blocked) continue;
+      int NI = I, NJ = J;
+      bool Clear = false;
+      switch (ND) {
+        case 0:
+          NI = std::min(G.NextX[size_t(I)], NextOwn(OwnX, I));
+          Clear = NI < NX && G.HClear(J, I, NI - 1);
+          break;
+        case 2:
+          NI = std::max(G.PrevX[size_t(I)], PrevOwn(OwnX, I));
+          Clear = NI >= 0 && G.HClear(J, NI, I - 1);
+          break;
+        case 1:
+          NJ = std::min(G.NextY[size_t(J)], NextOwn(OwnY, J));
+          Clear = NJ < NY && G.VClear(I, J, NJ - 1);
+          break;
+        default:
+          NJ = std::max(G.PrevY[size_t(J)], PrevOwn(OwnY, J));
+          Clear = NJ >= 0 && G.VClear(I, NJ, J - 1);
+          break;
+      }
+      if (!Clear) continue;
       const double Step =
           std::abs(G.X[size_t(NI)] - G.X[size_t(I)]) + std::abs(G.Y[size_t(NJ)] - G.Y[size_t(J)]);
       Push(NI, NJ, ND, Gc + Step + (Turn ? BendCost : 0), Top.Index);
