@@ -218,7 +218,7 @@ static void SortUnique(std::vector<double>& A) {
   A.resize(N);
 }
 
-void TOrthoRouter::BuildGrid() {
+std::unique_ptr<TOrthoRouter::TGrid> TOrthoRouter::BuildGrid(bool Fine) const {
   auto G = std::make_unique<TGrid>();
   const double C = FOpt.Clearance;
   for (const TBox& B : FBoxes) {
@@ -236,9 +236,26 @@ void TOrthoRouter::BuildGrid() {
       }
   SortUnique(G->X);
   SortUnique(G->Y);
+  if (Fine) {
+    // The boxes' own edges and a line between every two neighbouring lines: a way through
+    // any gap, however narrow, for connectors the clearance shuts in.
+    for (const TBox& B : FBoxes) {
+      if (!Finite(B)) continue;
+      G->X.push_back(B.Left);
+      G->X.push_back(B.Right);
+      G->Y.push_back(B.Top);
+      G->Y.push_back(B.Bottom);
+    }
+    for (auto* A : {&G->X, &G->Y}) {
+      SortUnique(*A);
+      const size_t N = A->size();
+      for (size_t K = 0; K + 1 < N; ++K) A->push_back(((*A)[K] + (*A)[K + 1]) / 2);
+      SortUnique(*A);
+    }
+  }
   const size_t NX = G->X.size(), NY = G->Y.size();
   {
-    std::vector<char> BoxX(NX, 0), BoxY(NY, 0);
+    std::vector<char> BoxX(NX, Fine ? 1 : 0), BoxY(NY, Fine ? 1 : 0);
     for (const TBox& B : FBoxes) {
       if (!Finite(B)) continue;
       for (double V : {B.Left - C, B.Right + C})
@@ -287,8 +304,7 @@ void TOrthoRouter::BuildGrid() {
         for (size_t I = I0; I < I1; ++I) SetBits(G->V, I * G->ColWords, From, To);
     }
   }
-  FGrid = std::move(G);
-  FGridStale = false;
+  return G;
 }
 
 // =============================================================================================
@@ -431,14 +447,13 @@ const TBendTable& Bends() {
 
 }  // namespace
 
-TRoute TOrthoRouter::RouteOne(const TConnector& Cn) {
+TRoute TOrthoRouter::RouteOne(const TConnector& Cn, const TGrid& G, std::int64_t Cap) {
   const double C = FOpt.Clearance;
   TRoute Straight;
   Straight.Points = {Cn.Start.Point, Cn.End.Point};
   Straight.Unroutable = true;
   const std::vector<TStub> From = StubsOf(Cn.Start, FBoxes, C);
   const std::vector<TStub> To = StubsOf(Cn.End, FBoxes, C);
-  const TGrid& G = *FGrid;
   const int NX = G.NX(), NY = G.NY();
 
   std::vector<TTarget> Targets;
@@ -556,6 +571,7 @@ TRoute TOrthoRouter::RouteOne(const TConnector& Cn) {
     if (Nd.Closed || Top.G > Nd.G + 1e-9) continue;
     Nd.Closed = true;
     if (++Expanded == 1500 && TargetsShutIn(8192)) break;
+    if (Expanded > Cap) break;
     const std::uint64_t Key = Nd.Key;
     const double Gc = Nd.G;
     const int D = int(Key & 3);
@@ -854,7 +870,11 @@ std::vector<int> TOrthoRouter::Update() {
     FChanged.clear();
     return Routed;
   }
-  if (FGridStale || !FGrid) BuildGrid();
+  if (FGridStale || !FGrid) {
+    FGrid = BuildGrid(false);
+    FFine.reset();
+    FGridStale = false;
+  }
   for (int K : Routed) {
     const TConnector& C = FConns[size_t(K)];
     const bool Bad = !std::isfinite(C.Start.Point.X) || !std::isfinite(C.Start.Point.Y) ||
@@ -862,7 +882,12 @@ std::vector<int> TOrthoRouter::Update() {
     if (Bad) {
       FRaw[size_t(K)] = TRoute{{C.Start.Point, C.End.Point}, true};
     } else {
-      FRaw[size_t(K)] = RouteOne(C);
+      FRaw[size_t(K)] = RouteOne(C, *FGrid, std::numeric_limits<std::int64_t>::max());
+      if (FRaw[size_t(K)].Unroutable) {
+        // Shut in by the clearance: try the narrow gaps, with a bounded search.
+        if (!FFine) FFine = BuildGrid(true);
+        FRaw[size_t(K)] = RouteOne(C, *FFine, 200000);
+      }
     }
     FDirty[size_t(K)] = 0;
   }

@@ -109,13 +109,15 @@ class TOrthoRouter {
   std::vector<char> FDirty;
   std::vector<int> FChanged;
   std::unique_ptr<TGrid> FGrid;
+  // The grid with lines through every gap, made when a connector finds no way on FGrid.
+  std::unique_ptr<TGrid> FFine;
   std::unique_ptr<TSearch> FSearch;
   std::unique_ptr<TSearch> FFlood;
   bool FGridStale = true;
   std::int64_t FExpanded = 0;
 
-  void BuildGrid();
-  TRoute RouteOne(const TConnector& C);
+  [[nodiscard]] std::unique_ptr<TGrid> BuildGrid(bool Fine) const;
+  TRoute RouteOne(const TConnector& C, const TGrid& G, std::int64_t Cap);
   void Nudge();
   void MarkTouching(const TBox& B);
 };
