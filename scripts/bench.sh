@@ -16,3 +16,17 @@ if ! build/bench/bench/zv_bench --benchmark_out=build/bench/results.json --bench
   exit 1
 fi
 build/bench/bench/zv_bench_table build/bench/results.json
+
+# Connector routing: the shared scenes when they are beside the project, else generated ones.
+scenes=()
+if [ -d ../shared/scenes ]; then
+  scenes=(../shared/scenes/*.txt)
+fi
+echo "Running the routing benchmark; output in build/bench/route-console.txt" >&2
+build/bench/bench/zv_bench_route "${scenes[@]}" --benchmark_out=build/bench/route.json \
+  --benchmark_out_format=json >build/bench/route-console.txt 2>&1 || {
+  tail -n 20 build/bench/route-console.txt >&2
+  echo "The routing benchmark failed" >&2
+  exit 1
+}
+cat build/bench/route-console.txt

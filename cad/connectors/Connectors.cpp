@@ -278,6 +278,10 @@ void TZiVAD::UpdateLinkLines(TMyShape* AShape) {
       if (L->PointCount() <= 3) L->AutoRoute = true;
       // A free connector is always just its two ends.
       if (L->AutoRoute || L->LinkLineDrawStyle() == TLinkLineDrawStyle::lldsFree) {
+        // The obstacle-avoiding router lays these out below, all at once.
+        if (FLinkRouter == TLinkRouter::lrAvoidObstacles &&
+            L->LinkLineDrawStyle() == TLinkLineDrawStyle::lldsHV)
+          continue;
         RouteWholeConnector(*L);
         continue;
       }
@@ -303,6 +307,7 @@ void TZiVAD::UpdateLinkLines(TMyShape* AShape) {
       }
     }
   });
+  if (FLinkRouter == TLinkRouter::lrAvoidObstacles) RerouteLinkLines();
 }
 
 // =============================================================================================

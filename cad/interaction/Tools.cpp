@@ -210,6 +210,8 @@ void TZiVAD::CreatingUp(TMouseButton Button, TShiftState Shift) {
   ClearSelection();
   SelectShape(S);
   S->EndCreate(DownPoint, CurPoint);
+  if (FLinkRouter == TLinkRouter::lrAvoidObstacles)
+    if (auto* L = ShapeCast<TMyLinkLine>(S)) RouteLinkLineAroundObstacles(L);
   ActiveShape = S;
   // The handler gets a copy: the surface goes on with no active shape whatever it does.
   TMyShape* Added = S;

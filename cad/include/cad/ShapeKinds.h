@@ -214,6 +214,14 @@ class TMyLinkLine : public TMyLine {
   // Radius of the hop at a crossing, in logical units.
   int HopSize = 8;
 
+  // ===== obstacle-avoiding router =====
+  // True when the obstacle-avoiding router found no way for this connector (drawn straight).
+  [[nodiscard]] bool Unroutable() const { return FUnroutable; }
+
+ private:
+  friend class TZiVAD;
+  bool FUnroutable = false;
+
  protected:
   TLinkLineDrawStyle FLinkLineDrawStyle = TLinkLineDrawStyle::lldsHV;
 };

@@ -53,6 +53,18 @@ class TGridObject : public TPersistent {
   TGridType FGridType = TGridType::gLine;
 };
 
+// ===== obstacle-avoiding router =====
+// Which router lays out automatically routed connectors: the probing router (the default, so
+// that existing drawings keep their routes) or the router that goes around every closed shape.
+enum class TLinkRouter { lrProbing, lrAvoidObstacles };
+class TMyLinkLine;
+// Raised for a connector the obstacle-avoiding router found no way for (it is drawn straight).
+using TLinkLineUnroutable = std::function<void(TMyLinkLine* Line)>;
+namespace detail {
+struct TObstacleRouting;
+void FreeObstacleRouting(TObstacleRouting* R);
+}  // namespace detail
+
 // Edits a string list in a modal dialog; returns true when the user confirmed. The host installs
 // one (the demo installs its string list editor); without one the text tool keeps its lines.
 using TStringsEditor = std::function<bool(TStrings& Lines)>;
@@ -334,6 +346,24 @@ class TZiVAD : public TGraphicControl {
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
+  // ===== obstacle-avoiding router =====
+  // Obstacles are the closed shapes on visible layers, except a connector's own end shapes,
+  // which it leaves perpendicular to the side its anchor lies on. Only connectors in the lldsHV
+  // style that route themselves (AutoRoute) are laid out; the others keep their points.
+  [[nodiscard]] TLinkRouter LinkRouter() const { return FLinkRouter; }
+  // Switching to lrAvoidObstacles lays out every connector at once.
+  void SetLinkRouter(TLinkRouter V);
+  // Lays out every connector with the obstacle-avoiding router, whatever LinkRouter says.
+  void RouteAllLinkLines();
+  // Lays out one connector with the obstacle-avoiding router; false when it found no way (it is
+  // then drawn straight, flagged Unroutable and reported by OnLinkLineUnroutable).
+  bool RouteLinkLineAroundObstacles(TMyLinkLine* Line);
+  // After shapes moved, resized or changed: routes again only the connectors whose routes the
+  // change affects (attached to a changed shape, passing by its old or new place, or sharing a
+  // channel with one that moved). Returns how many connectors got new points.
+  int RerouteLinkLines();
+  TLinkLineUnroutable OnLinkLineUnroutable;
+
   // ===== interaction =====
   // The left button edits through the current tool; the host forwards its mouse and keys here.
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -561,6 +591,15 @@ class TZiVAD : public TGraphicControl {
   void PrepareConnectorsForPaint();
   // A new connector with the look and layer of Model, stored (not journalled).
   TMyLinkLine* StorePieceOf(TMyLinkLine* Model, const TArrMyPoint& Logical);
+
+  // ===== obstacle-avoiding router (private) =====
+  TLinkRouter FLinkRouter = TLinkRouter::lrProbing;
+  // The router's picture of the drawing, kept between calls so that a move re-routes only what
+  // it affects; rebuilt whenever the shapes or connectors it mirrors changed otherwise.
+  std::unique_ptr<detail::TObstacleRouting, void (*)(detail::TObstacleRouting*)> FObstacleRouting{
+      nullptr, &detail::FreeObstacleRouting};
+  detail::TObstacleRouting& ObstacleRouting();
+  int SyncObstacleRouting(bool All, TMyLinkLine* Only);
 };
 
 }  // namespace cad
