@@ -124,4 +124,26 @@ inline void ExpectPartialEqualsFull(TZiVAD& Cad, TMyShape* S, const TRect& A) {
       ASSERT_EQ(Cad.Canvas().Pixel(X, Y), Full[i]) << X << "," << Y;
 }
 
+// Everything a drawing holds, in one comparable string: each shape's class and stored record
+// (name, ids, place, layer, relations, points, look, kind extensions), the values the record
+// leaves out, then the layers and the bytes of the saved drawing file.
+inline std::string CanonicalDump(TZiVAD& Cad) {
+  std::string Out;
+  for (const auto& S : Cad.Shapes) {
+    Out += S->ClassName();
+    Out += '|';
+    TMemoryStream Record;
+    S->SaveToStream(Record);
+    Out.append(reinterpret_cast<const char*>(Record.Memory()), std::size_t(Record.Size()));
+    Out += '|' + std::to_string(S->Centre.X) + ',' + std::to_string(S->Centre.Y) + ',' +
+           std::to_string(S->ResizeEnable()) + std::to_string(S->CaptionShow()) + '\n';
+  }
+  for (const LayerRec& L : Cad.Layers)
+    Out += L.Name + '/' + std::to_string(L.Id) + '/' + std::to_string(L.Visible) + '\n';
+  TMemoryStream File;
+  Cad.SaveToStream(File);
+  Out.append(reinterpret_cast<const char*>(File.Memory()), std::size_t(File.Size()));
+  return Out;
+}
+
 }  // namespace cad::test
