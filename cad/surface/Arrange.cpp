@@ -84,7 +84,10 @@ void TZiVAD::ReorderShapes(const std::vector<TMyShape*>& NewOrder) {
 bool TZiVAD::CanReorder() const {
   if (MouseIsDown || Selection.empty()) return false;
   const TArrMyShape Tops = SelectedTops(*this);
-  return !Tops.empty() && Tops.size() < Shapes.size();
+  // Some shape must lie outside the selected trees.
+  for (const auto& S : Shapes)
+    if (std::find(Tops.begin(), Tops.end(), TopLevelShape(S.get())) == Tops.end()) return true;
+  return false;
 }
 
 bool TZiVAD::BringToFront() { return MoveSelectionInZOrder(ACT_BRINGTOFRONT); }

@@ -20,6 +20,8 @@ struct TSurfaceScratch {
   bool Walking = false;
   // The device outline of the rectangle or ellipse being drawn.
   TArrPoint Outline;
+  // Open watches of CanUndo and CanRedo: only the outermost one tells the host.
+  int UndoWatchDepth = 0;
 };
 
 // A visitor that does nothing, for walks that need only one of their two visitors.
@@ -136,6 +138,8 @@ struct TShapeState {
   std::vector<int> LinkIds;
   int StartId = NoShapeId;
   int EndId = NoShapeId;
+  // The shape keeps its place among the others (a shape the step learnt of only when undone).
+  bool KeepPlace = false;
 };
 
 // What one journalled action changed: the shapes it touched (by id), as they were before it and
@@ -160,11 +164,15 @@ struct TUndoHistory {
   static void Apply(TZiVAD& Surface, const std::vector<TShapeState>& States);
 };
 
-// Raises OnUndoRedoChange at the end of an operation when CanUndo or CanRedo changed.
+// Raises OnUndoRedoChange at the end of an operation when CanUndo or CanRedo changed; an
+// operation inside another leaves that to the outer one.
 class TUndoRedoWatch {
  public:
-  explicit TUndoRedoWatch(TZiVAD& Z) : FZ(Z), FUndo(Z.CanUndo()), FRedo(Z.CanRedo()) {}
+  explicit TUndoRedoWatch(TZiVAD& Z) : FZ(Z), FUndo(Z.CanUndo()), FRedo(Z.CanRedo()) {
+    ++ScratchOf(Z).UndoWatchDepth;
+  }
   ~TUndoRedoWatch() {
+    if (--ScratchOf(FZ).UndoWatchDepth > 0) return;
     if ((FZ.CanUndo() != FUndo || FZ.CanRedo() != FRedo) && FZ.OnUndoRedoChange)
       FZ.OnUndoRedoChange(&FZ);
   }

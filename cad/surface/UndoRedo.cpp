@@ -89,8 +89,11 @@ void TUndoHistory::Apply(TZiVAD& Z, const std::vector<TShapeState>& States) {
     OldPtr[K] = Z.Shapes[K].get();
     OldIds[K] = OldPtr[K]->ShapeId;
   }
-  std::unordered_set<int> Touched;
-  for (const TShapeState& St : States) Touched.insert(St.Id);
+  std::unordered_set<int> Touched, KeptInPlace;
+  for (const TShapeState& St : States) {
+    Touched.insert(St.Id);
+    if (St.KeepPlace && St.Present) KeptInPlace.insert(St.Id);
+  }
 
   std::vector<std::unique_ptr<TMyShape>> Old = std::move(Z.Shapes);
   Z.Shapes.clear();
@@ -106,7 +109,7 @@ void TUndoHistory::Apply(TZiVAD& Z, const std::vector<TShapeState>& States) {
   };
   std::vector<TPlaced> Placed;
   for (const TShapeState& St : States) {
-    if (!St.Present || !St.Copy) continue;
+    if (!St.Present || !St.Copy || St.KeepPlace) continue;
     std::unique_ptr<TMyShape> Obj;
     if (const auto It = LiveOf.find(St.Id); It != LiveOf.end()) {
       auto& Live = Old[It->second];
@@ -125,23 +128,20 @@ void TUndoHistory::Apply(TZiVAD& Z, const std::vector<TShapeState>& States) {
   // take the address of one while addresses still identify shapes below.
   std::vector<std::unique_ptr<TMyShape>> Leaving;
   std::vector<std::unique_ptr<TMyShape>> Staying;
-  std::vector<std::size_t> StayingFrom;
   for (std::size_t K = 0; K < N0; ++K) {
     if (!Old[K]) continue;
-    if (Touched.count(OldIds[K])) {
+    if (Touched.count(OldIds[K]) && !KeptInPlace.count(OldIds[K])) {
       Z.ForgetShape(Old[K].get());
       Z.UnregisterShape(Old[K].get());
       Leaving.push_back(std::move(Old[K]));
     } else {
       Staying.push_back(std::move(Old[K]));
-      StayingFrom.push_back(K);
     }
   }
 
   // The states go to their positions; the other shapes fill the rest in their order.
   const std::size_t N = Staying.size() + Placed.size();
   std::vector<const TShapeState*> StateAt(N, nullptr);
-  std::vector<std::size_t> FromAt(N, SIZE_MAX);
   Z.Shapes.reserve(N);
   std::size_t P = 0, U = 0;
   for (std::size_t I = 0; I < N; ++I) {
@@ -151,9 +151,21 @@ void TUndoHistory::Apply(TZiVAD& Z, const std::vector<TShapeState>& States) {
       StateAt[I] = Placed[P].State;
       Z.Shapes.push_back(std::move(Placed[P++].Shape));
     } else {
-      FromAt[I] = StayingFrom[U];
       Z.Shapes.push_back(std::move(Staying[U++]));
     }
+  }
+
+  // A shape kept in place takes its state's content where it stands.
+  std::unordered_map<int, const TShapeState*> KeptState;
+  for (const TShapeState& St : States)
+    if (St.KeepPlace && St.Present && St.Copy) KeptState.emplace(St.Id, &St);
+  for (std::size_t I = 0; I < N && !KeptState.empty(); ++I) {
+    if (StateAt[I]) continue;
+    const auto It = KeptState.find(Z.Shapes[I]->ShapeId);
+    if (It == KeptState.end()) continue;
+    CopyShapeExactly(*Z.Shapes[I], *It->second->Copy);
+    StateAt[I] = It->second;
+    KeptState.erase(It);
   }
 
   std::unordered_map<const TMyShape*, int> NewIndexOf;
@@ -306,33 +318,50 @@ int JournalActions(const std::vector<TSavedShape>& Journal) {
   return Journal.empty() ? 0 : Journal.back().ActionId + 1;
 }
 
-// The shapes an action touches: Base with their members and parents, then the connectors attached
-// to any of them and the shapes at the ends of connectors among them.
+// The connectors attached to the shapes with these ids and the shapes at the ends of all those
+// connectors, less the ids given.
+std::vector<int> ConnectorRing(TZiVAD& Z, const std::vector<int>& Ids) {
+  std::unordered_set<int> Seen(Ids.begin(), Ids.end());
+  std::vector<int> Ring;
+  const auto Add = [&](TMyShape* S) {
+    if (S && Seen.insert(S->ShapeId).second) Ring.push_back(S->ShapeId);
+  };
+  const auto Ends = [&](TMyShape* S) {
+    if (const auto* L = ShapeCast<TMyLinkLine>(S)) {
+      Add(Z.ShapeByIndex(L->StartShapeIndex));
+      Add(Z.ShapeByIndex(L->EndShapeIndex));
+    }
+  };
+  for (int Id : Ids) {
+    TMyShape* S = Z.ShapeByIndex(Z.IndexOfShapeId(Id));
+    if (!S) continue;
+    for (std::uint32_t K : S->LinkLines) {
+      TMyShape* L = Z.ShapeByIndex(int(K));
+      Add(L);
+      Ends(L);
+    }
+    Ends(S);
+  }
+  return Ring;
+}
+
+// The shapes an action touches: Base with their members and parents, and their connector ring.
 std::vector<int> TouchedIds(TZiVAD& Z, const TArrMyShape& Base) {
   std::vector<int> Ids;
   std::unordered_set<int> Seen;
-  std::vector<TMyShape*> Inner;
-  const auto Add = [&](TMyShape* S, std::vector<TMyShape*>* Into) {
-    if (S && S->IsStoredIn(Z) && Seen.insert(S->ShapeId).second) {
-      Ids.push_back(S->ShapeId);
-      if (Into) Into->push_back(S);
-    }
+  const auto Add = [&](TMyShape* S) {
+    if (S && S->IsStoredIn(Z) && Seen.insert(S->ShapeId).second) Ids.push_back(S->ShapeId);
   };
   for (TMyShape* S : Base) {
     detail::WalkShapeTree(
-        Z, S, [&](TMyShape& M) { Add(&M, &Inner); }, detail::TNoVisit{});
+        Z, S, [&](TMyShape& M) { Add(&M); }, detail::TNoVisit{});
     int Steps = 0;
     for (TMyShape* P = S ? Z.ShapeByIndex(S->ParentIndex) : nullptr; P && Steps <= Z.ShapeCount();
          P = Z.ShapeByIndex(P->ParentIndex), ++Steps)
-      Add(P, &Inner);
+      Add(P);
   }
-  for (TMyShape* S : Inner) {
-    for (std::uint32_t K : S->LinkLines) Add(Z.ShapeByIndex(int(K)), nullptr);
-    if (const auto* L = ShapeCast<TMyLinkLine>(S)) {
-      Add(Z.ShapeByIndex(L->StartShapeIndex), nullptr);
-      Add(Z.ShapeByIndex(L->EndShapeIndex), nullptr);
-    }
-  }
+  const std::vector<int> Ring = ConnectorRing(Z, Ids);
+  Ids.insert(Ids.end(), Ring.begin(), Ring.end());
   return Ids;
 }
 
@@ -399,20 +428,15 @@ bool TZiVAD::Undo() {
   detail::ReleaseActiveShape(*this);
   detail::TUndoStep& Step = FHistory->Steps[FHistory->Done - 1];
 
-  // Shapes joined to the touched ones since (a connector attached later on) come back as they
-  // are, less their references to shapes that go.
-  TArrMyShape Live;
-  for (int Id : Step.Ids)
-    if (TMyShape* S = ShapeByIndex(IndexOfShapeId(Id))) Live.push_back(S);
-  std::vector<int> More;
-  for (int Id : TouchedIds(*this, Live))
-    if (std::find(Step.Ids.begin(), Step.Ids.end(), Id) == Step.Ids.end()) More.push_back(Id);
+  // Shapes joined to the touched ones since (a connector attached by an edit that recorded the
+  // connector only) come back where they are, less their references to what the step changed.
+  const std::vector<int> More = ConnectorRing(*this, Step.Ids);
   if (!More.empty()) {
-    // A shape the action attached a connector to lists it; before, it did not.
     std::unordered_map<int, const detail::TShapeState*> BeforeOf;
     for (const detail::TShapeState& St : Step.Before) BeforeOf.emplace(St.Id, &St);
     auto Extra = detail::TUndoHistory::Capture(*this, More, {});
     for (auto& St : Extra) {
+      St.KeepPlace = true;
       std::erase_if(St.LinkIds, [&](int C) {
         const auto It = BeforeOf.find(C);
         return It != BeforeOf.end() && (!It->second->Present || (It->second->StartId != St.Id &&

@@ -224,8 +224,8 @@ TEST_F(TreeSurface, RemovingAShapeKeepsEachActionNamingItsOwnShapes) {
       const int Live = Cad.IndexOfShapeId(Snap.ShapeId);
       if (Live < 0) continue;
       SCOPED_TRACE(Rec.ShapeName);
-      const int Skipped = int(
-          std::count_if(Absent.begin(), Absent.end(), [&](int Place) { return Place < Snap.ShapeIndex; }));
+      const int Skipped = int(std::count_if(Absent.begin(), Absent.end(),
+                                            [&](int Place) { return Place < Snap.ShapeIndex; }));
       EXPECT_EQ(Snap.ShapeIndex - Skipped, Live);
       EXPECT_NE(Snap.ParentIndex, Snap.ShapeIndex);
       for (std::uint32_t K : Snap.Children) EXPECT_NE(int(K), Snap.ShapeIndex);

@@ -102,7 +102,8 @@ class UndoRun {
     ASSERT_LE(Fresh.size(), 1u) << What;
     const std::string Now = CanonicalDump(Cad);
     if (Fresh.empty()) {
-      ASSERT_EQ(Now, States[Pos]) << What << " changed the drawing without the journal";
+      ASSERT_TRUE(test::SameDrawing(Cad, States[Pos]))
+          << What << " changed the drawing without the journal";
       return;
     }
     KindsSeen.insert(What);
@@ -123,7 +124,7 @@ class UndoRun {
       EXPECT_EQ(Cad.CanUndo(), Pos > 0);
       if (!Cad.Undo()) break;
       --Pos;
-      EXPECT_EQ(CanonicalDump(Cad), States[Pos]) << "undo back to " << Pos;
+      EXPECT_TRUE(test::SameDrawing(Cad, States[Pos])) << "undo back to " << Pos;
     }
     return Taken + 1;
   }
@@ -135,7 +136,7 @@ class UndoRun {
       EXPECT_EQ(Cad.CanRedo(), Pos + 1 < States.size());
       if (!Cad.Redo()) break;
       ++Pos;
-      EXPECT_EQ(CanonicalDump(Cad), States[Pos]) << "redo to " << Pos;
+      EXPECT_TRUE(test::SameDrawing(Cad, States[Pos])) << "redo to " << Pos;
     }
     return Taken + 1;
   }
@@ -143,9 +144,9 @@ class UndoRun {
   int UndoAllRedoAll() {
     int Taken = 0;
     while (Cad.Undo()) ++Taken;
-    EXPECT_EQ(CanonicalDump(Cad), States.front()) << "after undoing everything";
+    EXPECT_TRUE(test::SameDrawing(Cad, States.front())) << "after undoing everything";
     while (Cad.Redo()) ++Taken;
-    EXPECT_EQ(CanonicalDump(Cad), States.back()) << "after redoing everything";
+    EXPECT_TRUE(test::SameDrawing(Cad, States.back())) << "after redoing everything";
     for (TSavedShape& R : Cad.Journal)
       if (R.Snapshot) R.Snapshot->SetTag(Seen);
     Pos = States.size() - 1;
@@ -159,6 +160,17 @@ class UndoRun {
                                       TDrawTool::SpLine,      TDrawTool::SpPolyLine,
                                       TDrawTool::SpPolygon,   TDrawTool::SpLinkLine};
     const TDrawTool Tool = Tools[Pick(6)];
+    if (Tool == TDrawTool::SpLinkLine) {
+      // Connectors come in through the clipboard's format: the host's AddShape makes none.
+      TZiVAD Source;
+      test::StoreConnector(Source,
+                           {TMyPoint{Coord(500), Coord(300)}, TMyPoint{Coord(500), Coord(300)}});
+      TMemoryStream Bytes;
+      Source.SaveToStream(Bytes);
+      Bytes.SetPosition(0);
+      EXPECT_EQ(Cad.PasteFromStream(Bytes, 0), 1);
+      return "add";
+    }
     const Single X = Coord(500), Y = Coord(300);
     std::vector<TMyPoint> P;
     if (Tool == TDrawTool::SpRectangle || Tool == TDrawTool::SpEllipse)
@@ -288,7 +300,7 @@ class UndoRun {
     Index = -1;
     Anchor = -1;
     if (Pick(5) > 0) {
-      test::Attach(L, End, T, T->AnchorCount() ? Pick(T->AnchorCount()) : 0);
+      test::Attach(L, End, T, T->AnchorCount() ? Pick(T->AnchorCount()) : -1);
       Cad.UpdateLinkLines(T);
     }
     return "connect";

@@ -36,6 +36,8 @@ struct TDrawing {
     L->SetName("L");
     test::MakeGroup(M, {Sub});
     test::MakeGroup(G, {M, N});
+    Sub->Anchors = {TMyPoint{30, 20}};
+    A->Anchors = {TMyPoint{200, 40}};
     test::Attach(L, 0, Sub, 0);
     test::Attach(L, 1, A, 0);
     Cad.ClearJournal();
@@ -91,13 +93,13 @@ TEST_F(Drawing, UndoingTheDeletionOfANestedGroupWithAnOutsideConnectorRestoresAl
   const std::string After = CanonicalDump(Cad);
   ASSERT_TRUE(Cad.CanUndo());
   ASSERT_TRUE(Cad.Undo());
-  EXPECT_EQ(CanonicalDump(Cad), Before);
+  EXPECT_TRUE(test::SameDrawing(Cad, Before));
   EXPECT_EQ(Cad.ShapeByName("A"), AObject);  // live shapes keep their objects
   EXPECT_FALSE(Cad.CanUndo());
   ASSERT_TRUE(Cad.Redo());
-  EXPECT_EQ(CanonicalDump(Cad), After);
+  EXPECT_TRUE(test::SameDrawing(Cad, After));
   ASSERT_TRUE(Cad.Undo());
-  EXPECT_EQ(CanonicalDump(Cad), Before);
+  EXPECT_TRUE(test::SameDrawing(Cad, Before));
 }
 
 TEST_F(Drawing, GroupingUngroupingAndTheZOrderKeepEveryRelation) {
@@ -279,22 +281,22 @@ TEST_P(EveryAction, IsUndoneAndRedoneExactlyWithinTheWindow) {
     States.push_back(After);
 
     ASSERT_TRUE(D.Cad.Undo());
-    EXPECT_EQ(CanonicalDump(D.Cad), States[3]);
+    EXPECT_TRUE(test::SameDrawing(D.Cad, States[3]));
     ASSERT_TRUE(D.Cad.Redo());
-    EXPECT_EQ(CanonicalDump(D.Cad), After);
+    EXPECT_TRUE(test::SameDrawing(D.Cad, After));
     // Back as far as the window reaches, and no further.
     const int Reach = std::min(Size, 4);
     for (int K = 1; K <= Reach; ++K) {
       ASSERT_TRUE(D.Cad.CanUndo()) << K;
       ASSERT_TRUE(D.Cad.Undo());
-      EXPECT_EQ(CanonicalDump(D.Cad), States[size_t(4 - K)]) << K;
+      EXPECT_TRUE(test::SameDrawing(D.Cad, States[size_t(4 - K)])) << K;
     }
     EXPECT_FALSE(D.Cad.CanUndo());
     EXPECT_FALSE(D.Cad.Undo());
-    EXPECT_EQ(CanonicalDump(D.Cad), States[size_t(4 - Reach)]);
+    EXPECT_TRUE(test::SameDrawing(D.Cad, States[size_t(4 - Reach)]));
     for (int K = Reach - 1; K >= 0; --K) {
       ASSERT_TRUE(D.Cad.Redo());
-      EXPECT_EQ(CanonicalDump(D.Cad), States[size_t(4 - K)]) << K;
+      EXPECT_TRUE(test::SameDrawing(D.Cad, States[size_t(4 - K)])) << K;
     }
     EXPECT_FALSE(D.Cad.CanRedo());
   }
