@@ -49,10 +49,12 @@ TEST_F(EditorCommands, EachCommandIsEnabledOnlyWhenItApplies) {
   EXPECT_EQ(Menu.actions().size(), 11);  // nine commands, two separators
   EXPECT_EQ(Enabled(), std::vector<bool>(9, false));
 
-  // A rubber band round both boxes selects them: grouping and the z-order apply.
+  // A rubber band round both boxes selects them: grouping applies, the z-order does not (no
+  // shape is left to move past).
   H.Drag({20, 20}, {200, 140});
   ASSERT_EQ(H.Cad.SelectedCount(), 2);
-  EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, true, false, true, true, true, true}));
+  EXPECT_EQ(Enabled(),
+            (std::vector<bool>{false, false, true, true, false, false, false, false, false}));
 
   Commands->Group->trigger();
   ASSERT_EQ(H.Cad.ShapeCount(), 3);
@@ -77,11 +79,14 @@ TEST_F(EditorCommands, EachCommandIsEnabledOnlyWhenItApplies) {
   // Ungrouped, then A alone goes to the front.
   H.Cad.ClearSelection();
   H.Cad.SelectShape(H.Cad.ShapeByIndex(2));
+  Commands->Refresh();  // a host that selects in code tells the commands
   Commands->Ungroup->trigger();
   EXPECT_EQ(H.Cad.ShapeCount(), 2);
   H.Cad.ClearSelection();
   H.Click(60, 60);
   ASSERT_EQ(H.Cad.Selection, TArrMyShape{A});
+  EXPECT_EQ(Enabled(),
+            (std::vector<bool>{true, false, false, false, false, true, true, true, true}));
   Commands->BringToFront->trigger();
   EXPECT_EQ(A->ShapeIndex, 1);
   Commands->SendBackward->trigger();
