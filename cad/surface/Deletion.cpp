@@ -57,12 +57,41 @@ void RenumberRelations(TMyShape& T, int B) {
   }
 }
 
-// A snapshot's own ShapeIndex follows its shape like the relations do, so that it never names
-// itself. The snapshot of the removed shape keeps B: that is where the shape stood, a place to
-// put it back, while its relations go on naming the live shapes.
-void RenumberSnapshot(TMyShape& T, int B) {
-  RenumberRelations(T, B);
-  if (T.ShapeIndex > B) --T.ShapeIndex;
+// The snapshots of one action name shapes by their place in the drawing as it would be with
+// the action's shapes that are not live put back where they stood (each absent one keeps its
+// place in its snapshot's ShapeIndex). So the shapes of a deleted group still name each other,
+// and a removal renumbers an action only when the removed shape is not one of its own.
+void RenumberJournalAfterRemoval(TZiVAD& Surface, int B, int RemovedId) {
+  std::vector<TSavedShape>& Journal = Surface.Journal;
+  std::size_t First = 0;
+  std::vector<int> Absent;
+  while (First < Journal.size()) {
+    std::size_t End = First;
+    bool Own = false;
+    Absent.clear();
+    while (End < Journal.size() && Journal[End].ActionId == Journal[First].ActionId) {
+      if (const TMyShape* S = Journal[End].Snapshot.get()) {
+        if (S->ShapeId == RemovedId)
+          Own = true;
+        else if (Surface.IndexOfShapeId(S->ShapeId) < 0)
+          Absent.push_back(S->ShapeIndex);
+      }
+      ++End;
+    }
+    if (!Own) {
+      // Where the live position B lies among the action's places.
+      std::sort(Absent.begin(), Absent.end());
+      int V = B;
+      for (int A : Absent)
+        if (A <= V) ++V;
+      for (std::size_t R = First; R < End; ++R)
+        if (TMyShape* S = Journal[R].Snapshot.get()) {
+          RenumberRelations(*S, V);
+          if (S->ShapeIndex > V) --S->ShapeIndex;
+        }
+    }
+    First = End;
+  }
 }
 
 // Where S is in Shapes now; its ShapeIndex is only a hint, as a host may have written it.
@@ -139,6 +168,8 @@ void TZiVAD::DetachLinks(int Index) {
 void TZiVAD::RemoveShapeAt(int B) {
   if (B < 0 || B >= ShapeCount()) return;
   TMyShape* Gone = Shapes[size_t(B)].get();
+  // Renumbered while the shape is still live, so that its own actions are told apart.
+  if (!Journal.empty()) RenumberJournalAfterRemoval(*this, B, Gone->ShapeId);
 
   // The shapes before B only have their relations renumbered; those after it also move down
   // one place, below, in the same pass.
@@ -163,10 +194,6 @@ void TZiVAD::RemoveShapeAt(int B) {
     T->ShapeIndex = K;
   }
   Owned.reset();
-
-  // The snapshots name live shapes by index too.
-  for (TSavedShape& R : Journal)
-    if (R.Snapshot) RenumberSnapshot(*R.Snapshot, B);
 }
 
 // =============================================================================================

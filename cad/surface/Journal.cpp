@@ -94,12 +94,17 @@ void TZiVAD::RecordAction(const TArrMyShape& AShapes, const String& AAction) {
   }
   if (Records.empty()) return;
 
+  detail::TUndoRedoWatch Watch(*this);
+  // A new action after an undo: what was undone can no longer come back.
+  DropRedoSide();
   while (ActionCount(Journal) >= int(FUndoRedoSize)) DropOldestAction(Journal);
+  SyncUndoSteps();
   const int ActionId = ActionCount(Journal);
   for (TSavedShape& R : Records) {
     R.ActionId = ActionId;
     Journal.push_back(std::move(R));
   }
+  OpenUndoStep(AShapes, AAction);
 }
 
 void TZiVAD::TakeSnapshot(TMyShape* AShape, const String& AAction) {
@@ -116,18 +121,23 @@ void TZiVAD::TakeSnapshot(TMyShape* AShape, const String& AAction) {
 // =============================================================================================
 
 void TZiVAD::ClearJournal() {
+  detail::TUndoRedoWatch Watch(*this);
   Journal.clear();  // each record frees its snapshot through the virtual destructor
+  FHistory.reset();
 }
 
 void TZiVAD::SetUndoRedoSize(Byte V) {
   if (V == FUndoRedoSize) return;
-  FUndoRedoSize = V;
   if (V == 0) {
     ClearJournal();
+    FUndoRedoSize = 0;
     return;
   }
+  detail::TUndoRedoWatch Watch(*this);
+  FUndoRedoSize = V;
   // A smaller journal keeps the newest actions.
   while (ActionCount(Journal) > int(V)) DropOldestAction(Journal);
+  SyncUndoSteps();
 }
 
 }  // namespace cad

@@ -137,6 +137,7 @@ TZiVAD::~TZiVAD() {
   Shapes.clear();
   PaintList.clear();
 
+  OnUndoRedoChange = nullptr;
   ClearJournal();
   FUndoRedoSize = 0;
 

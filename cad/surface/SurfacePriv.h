@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct TSurfaceScratch {
   };
   std::vector<THopSegment> HopSegments;
   bool HopSegmentsReady = false;
+
+  // Open watches of CanUndo and CanRedo: only the outermost one tells the host.
+  int UndoWatchDepth = 0;
 };
 
 // A visitor that does nothing, for walks that need only one of their two visitors.
@@ -123,5 +128,75 @@ template <class TPre, class TPost>
 void WalkShapeTree(TZiVAD& Surface, TMyShape* S, TPre&& Pre, TPost&& Post) {
   TShapeTreeWalk(Surface).Walk(S, Pre, Post);
 }
+
+// ===== undo and redo =====
+
+// A relation by ShapeId that names no shape.
+inline constexpr int NoShapeId = std::numeric_limits<int>::min();
+
+// One shape as an action found or left it: absent, or an exact copy standing at Position with
+// its relations by ShapeId, so that the copy can go back whatever the other shapes did meanwhile.
+struct TShapeState {
+  int Id = 0;
+  bool Present = false;
+  int Position = -1;
+  std::unique_ptr<TMyShape> Copy;
+  int ParentId = NoShapeId;
+  std::vector<int> ChildIds;
+  std::vector<int> LinkIds;
+  int StartId = NoShapeId;
+  int EndId = NoShapeId;
+  // The shape keeps its place among the others (a shape the step learnt of only when undone).
+  bool KeepPlace = false;
+};
+
+// What one journalled action changed: the shapes it touched (by id), as they were before it and
+// as they were when it was last undone.
+struct TUndoStep {
+  String Kind;
+  std::vector<int> Ids;
+  std::vector<TShapeState> Before;
+  std::vector<TShapeState> After;
+};
+
+// The steps of the newest actions of the journal, oldest first; the first Done are in effect.
+struct TUndoHistory {
+  std::vector<TUndoStep> Steps;
+  std::size_t Done = 0;
+
+  // The states of the shapes with these ids as they are now (Absent ones as if they were not).
+  static std::vector<TShapeState> Capture(TZiVAD& Surface, const std::vector<int>& Ids,
+                                          const std::vector<int>& Absent);
+  // Puts every shape of States back as it was there (or takes it away); the other shapes keep
+  // their order and their relations.
+  static void Apply(TZiVAD& Surface, const std::vector<TShapeState>& States);
+};
+
+// Raises OnUndoRedoChange at the end of an operation when CanUndo or CanRedo changed; an
+// operation inside another leaves that to the outer one.
+class TUndoRedoWatch {
+ public:
+  explicit TUndoRedoWatch(TZiVAD& Z) : FZ(Z), FUndo(Z.CanUndo()), FRedo(Z.CanRedo()) {
+    ++ScratchOf(Z).UndoWatchDepth;
+  }
+  ~TUndoRedoWatch() {
+    if (--ScratchOf(FZ).UndoWatchDepth > 0) return;
+    if ((FZ.CanUndo() != FUndo || FZ.CanRedo() != FRedo) && FZ.OnUndoRedoChange)
+      FZ.OnUndoRedoChange(&FZ);
+  }
+  TUndoRedoWatch(const TUndoRedoWatch&) = delete;
+  TUndoRedoWatch& operator=(const TUndoRedoWatch&) = delete;
+
+ private:
+  TZiVAD& FZ;
+  bool FUndo, FRedo;
+};
+
+// Renumbers the relations of the journal's snapshots after the live shapes were reordered,
+// taken away or brought back: OldIds holds the ShapeId at each position before.
+void RemapJournal(TZiVAD& Surface, const std::vector<int>& OldIds);
+
+// Makes D an exact copy of S: every field and record value, not its relations to the surface.
+void CopyShapeExactly(TMyShape& D, TMyShape& S);
 
 }  // namespace cad::detail

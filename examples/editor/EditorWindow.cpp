@@ -5,12 +5,14 @@
 #include <QActionGroup>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
 
+#include "EditCommands.h"
 #include "platform/QtControlHost.h"
 
 using namespace cad;
@@ -108,6 +110,8 @@ EditorWindow::EditorWindow(QWidget* Parent)
   FLabelValue.OnChange = [this](TObject*) { FValue->setText(OneLine(FLabelValue.Caption())); };
 
   BuildToolBar();
+  new EditCommands(Cad, *FHost, *menuBar()->addMenu(QStringLiteral("&Edit")),
+                   *addToolBar(QStringLiteral("Edit")), this);
   // The surface goes back to selecting by itself after a shape is drawn.
   Cad.OnActionToolToSelecting = [this] { FToolActions[TDrawTool::SpSelecting]->setChecked(true); };
   SetZoom(1.0);

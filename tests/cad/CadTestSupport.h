@@ -124,4 +124,65 @@ inline void ExpectPartialEqualsFull(TZiVAD& Cad, TMyShape* S, const TRect& A) {
       ASSERT_EQ(Cad.Canvas().Pixel(X, Y), Full[i]) << X << "," << Y;
 }
 
+// Everything a drawing holds, one line per shape: its class, its relations in words, its stored
+// record in hex (name, ids, place, layer, relations, points, look, kind extensions) and the values
+// the record leaves out; then the layers and the bytes of the saved drawing file.
+inline std::string CanonicalDump(TZiVAD& Cad) {
+  const auto Hex = [](TMemoryStream& M, std::size_t From, std::size_t Count) {
+    static const char* Digits = "0123456789abcdef";
+    std::string H;
+    for (std::size_t I = From; I < From + Count && I < std::size_t(M.Size()); ++I) {
+      H += Digits[M.Memory()[I] >> 4];
+      H += Digits[M.Memory()[I] & 15];
+    }
+    return H;
+  };
+  std::string Out;
+  for (const auto& S : Cad.Shapes) {
+    Out += std::string(S->ClassName()) + " " + S->Name() + " id " + std::to_string(S->ShapeId) +
+           " at " + std::to_string(S->ShapeIndex) + " parent " + std::to_string(S->ParentIndex) +
+           " children";
+    for (std::uint32_t K : S->Children) Out += " " + std::to_string(K);
+    Out += " links";
+    for (std::uint32_t K : S->LinkLines) Out += " " + std::to_string(K);
+    if (const auto* L = ShapeCast<TMyLinkLine>(S.get()))
+      Out += " ends " + std::to_string(L->StartShapeIndex) + "/" + std::to_string(L->StartAnchor) +
+             " " + std::to_string(L->EndShapeIndex) + "/" + std::to_string(L->EndAnchor);
+    TMemoryStream Record;
+    S->SaveToStream(Record);
+    Out += " record " + Hex(Record, 0, std::size_t(Record.Size()));
+    Out += " centre " + std::to_string(S->Centre.X) + "," + std::to_string(S->Centre.Y) +
+           " flags " + std::to_string(S->ResizeEnable()) + std::to_string(S->CaptionShow()) + "\n";
+  }
+  for (const LayerRec& L : Cad.Layers)
+    Out += "layer " + L.Name + " " + std::to_string(L.Id) + " " + std::to_string(L.Visible) + "\n";
+  TMemoryStream File;
+  Cad.SaveToStream(File);
+  for (std::size_t I = 0; I < std::size_t(File.Size()); I += 64) Out += Hex(File, I, 64) + "\n";
+  return Out;
+}
+
+// "" when two dumps are equal, else their first differing lines.
+inline std::string FirstDifference(const std::string& Got, const std::string& Want) {
+  if (Got == Want) return "";
+  std::size_t G = 0, W = 0;
+  for (int Line = 1;; ++Line) {
+    const std::size_t GE = Got.find('\n', G), WE = Want.find('\n', W);
+    const std::string GL = Got.substr(G, GE == std::string::npos ? GE : GE - G);
+    const std::string WL = Want.substr(W, WE == std::string::npos ? WE : WE - W);
+    if (GL != WL || GE == std::string::npos || WE == std::string::npos)
+      return "line " + std::to_string(Line) + "\n  got:  " + GL.substr(0, 400) +
+             "\n  want: " + WL.substr(0, 400);
+    G = GE + 1;
+    W = WE + 1;
+  }
+}
+
+// Whether the drawing's dump is Want, naming the first difference when not.
+inline ::testing::AssertionResult SameDrawing(TZiVAD& Cad, const std::string& Want) {
+  const std::string Diff = FirstDifference(CanonicalDump(Cad), Want);
+  if (Diff.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the drawing differs at " << Diff;
+}
+
 }  // namespace cad::test

@@ -16,6 +16,7 @@ class TMyLineLinkLine;
 
 namespace detail {
 struct TSurfaceScratch;
+struct TUndoHistory;
 // Working storage the surface lends to its own code and its shapes (tree-walk marks, outline
 // buffers), so that a warm paint allocates nothing.
 TSurfaceScratch& ScratchOf(TZiVAD& Surface);
@@ -600,6 +601,48 @@ class TZiVAD : public TGraphicControl {
       nullptr, &detail::FreeObstacleRouting};
   detail::TObstacleRouting& ObstacleRouting();
   int SyncObstacleRouting(bool All, TMyLinkLine* Only);
+
+  // ===== undo and redo, grouping, z-order =====
+ public:
+  // Each journalled action can be undone and then redone, newest first; a new action drops what
+  // was undone. The window is the journal's (UndoRedoSize actions).
+  bool Undo();
+  bool Redo();
+  [[nodiscard]] bool CanUndo() const;
+  [[nodiscard]] bool CanRedo() const;
+  // Raised whenever CanUndo or CanRedo changes.
+  TNotifyEvent OnUndoRedoChange;
+
+  // The selection's top-level shapes become the members of a new group (a combined shape for
+  // CombineSelected), which is selected and returned; nullptr when fewer than two shapes are
+  // selected or one of them is locked.
+  TMyGroup* GroupSelected();
+  TMyCombine* CombineSelected();
+  // The selected groups give way to their members, which become selected; false when none.
+  bool UngroupSelected();
+  // The z-order of the selected shapes with their members; false when nothing moved.
+  bool BringToFront();
+  bool BringForward();
+  bool SendToBack();
+  bool SendBackward();
+  [[nodiscard]] bool CanGroup() const;
+  [[nodiscard]] bool CanUngroup() const;
+  [[nodiscard]] bool CanReorder() const;
+
+ private:
+  friend struct detail::TUndoHistory;
+  std::unique_ptr<detail::TUndoHistory> FHistory;
+  // Opens the undo step of the action RecordAction has just journalled.
+  void OpenUndoStep(const TArrMyShape& AShapes, const String& AAction);
+  // Drops the undone actions (journal records and steps) before a new action is recorded.
+  void DropRedoSide();
+  // Drops the steps whose actions have left the journal.
+  void SyncUndoSteps();
+  template <class TGroupClass>
+  TGroupClass* GroupSelectionAs();
+  // Puts the shapes in the order given (every stored shape once) and renumbers every relation.
+  void ReorderShapes(const std::vector<TMyShape*>& NewOrder);
+  bool MoveSelectionInZOrder(const char* AAction);
 };
 
 }  // namespace cad

@@ -1,5 +1,6 @@
 // The undo journal: what each action kind records, the sliding window of UndoRedoSize actions,
 // snapshots, names and the renumbering of snapshot relations.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,7 +199,7 @@ TEST(Journal, ASnapshotTakenAloneJoinsTheLatestAction) {
   EXPECT_EQ(ActionIds(Cad), (std::vector<int>{0, 1, 1}));
 }
 
-TEST_F(TreeSurface, RemovingAShapeRenumbersTheSnapshotsRelations) {
+TEST_F(TreeSurface, RemovingAShapeKeepsEachActionNamingItsOwnShapes) {
   // Shapes: Sub 0, M1 1, M2 2, G 3, A 4, then a connector 5 from M2 to A.
   TMyLinkLine* L = test::StoreConnector(Cad, {TMyPoint{0, 0}, TMyPoint{30, 0}});
   ASSERT_NE(L, nullptr);
@@ -212,51 +213,58 @@ TEST_F(TreeSurface, RemovingAShapeRenumbersTheSnapshotsRelations) {
   const TMyShape& SubSnap = *Cad.Journal[2].Snapshot;
   const TMyShape& M2Snap = *Cad.Journal[3].Snapshot;
   const auto& LSnap = static_cast<const TMyLinkLine&>(*Cad.Journal[4].Snapshot);
-  // A snapshot whose shape is still on the surface names that shape by its ShapeIndex, and so
-  // never names itself as parent or child.
-  const auto ExpectSnapshotsFollowTheirShapes = [&] {
+  // The snapshots name places in the drawing as it would be with the action's removed shapes
+  // back where they stood: a live shape's snapshot names it after those places are skipped.
+  const auto ExpectLiveSnapshotsNameTheirShapes = [&] {
+    std::vector<int> Absent;
+    for (const TSavedShape& Rec : Cad.Journal)
+      if (Cad.IndexOfShapeId(Rec.Snapshot->ShapeId) < 0) Absent.push_back(Rec.Snapshot->ShapeIndex);
     for (const TSavedShape& Rec : Cad.Journal) {
       const TMyShape& Snap = *Rec.Snapshot;
-      const TMyShape* Live = Cad.ShapeByIndex(Snap.ShapeIndex);
-      if (!Live || Live->ShapeId != Snap.ShapeId) continue;  // its shape is gone
+      const int Live = Cad.IndexOfShapeId(Snap.ShapeId);
+      if (Live < 0) continue;
       SCOPED_TRACE(Rec.ShapeName);
+      const int Skipped = int(std::count_if(Absent.begin(), Absent.end(),
+                                            [&](int Place) { return Place < Snap.ShapeIndex; }));
+      EXPECT_EQ(Snap.ShapeIndex - Skipped, Live);
       EXPECT_NE(Snap.ParentIndex, Snap.ShapeIndex);
       for (std::uint32_t K : Snap.Children) EXPECT_NE(int(K), Snap.ShapeIndex);
     }
   };
 
-  Cad.RemoveShapeAt(Sub->ShapeIndex);  // 0: everything above moves down
-  EXPECT_EQ(GSnap.ShapeIndex, 2);
-  EXPECT_EQ(GSnap.Children, (TMyShapeNo{0, 1}));
-  EXPECT_EQ(M1Snap.ShapeIndex, 0);
-  EXPECT_TRUE(M1Snap.Children.empty());  // Sub is gone: no entry may name its old place
-  EXPECT_EQ(M1Snap.ParentIndex, 2);
-  EXPECT_EQ(M2Snap.ShapeIndex, 1);
-  EXPECT_EQ(M2Snap.ParentIndex, 2);
-  // Sub's own snapshot keeps the place Sub stood at; its parent M1 is now at 0.
+  // Sub is one of the action's shapes: its place and every reference to it stay.
+  Cad.RemoveShapeAt(Sub->ShapeIndex);
+  EXPECT_EQ(GSnap.ShapeIndex, 3);
+  EXPECT_EQ(GSnap.Children, (TMyShapeNo{1, 2}));
+  EXPECT_EQ(M1Snap.ShapeIndex, 1);
+  EXPECT_EQ(M1Snap.Children, TMyShapeNo{0});
+  EXPECT_EQ(M1Snap.ParentIndex, 3);
   EXPECT_EQ(SubSnap.ShapeIndex, 0);
-  EXPECT_EQ(SubSnap.ParentIndex, 0);
-  EXPECT_EQ(LSnap.ShapeIndex, 4);
-  EXPECT_EQ(LSnap.StartShapeIndex, 1);
-  EXPECT_EQ(LSnap.EndShapeIndex, 3);
-  ExpectSnapshotsFollowTheirShapes();
+  EXPECT_EQ(SubSnap.ParentIndex, 1);
+  EXPECT_EQ(M2Snap.ParentIndex, 3);
+  EXPECT_EQ(LSnap.ShapeIndex, 5);
+  EXPECT_EQ(LSnap.StartShapeIndex, 2);
+  EXPECT_EQ(LSnap.EndShapeIndex, 4);
+  ExpectLiveSnapshotsNameTheirShapes();
 
-  Cad.RemoveShapeAt(A->ShapeIndex);  // 3: the connector's end shape
-  EXPECT_EQ(LSnap.ShapeIndex, 3);
+  // A is not: the references to it go, the places above it move down.
+  Cad.RemoveShapeAt(A->ShapeIndex);
+  EXPECT_EQ(LSnap.ShapeIndex, 4);
   EXPECT_EQ(LSnap.EndShapeIndex, -1);
   EXPECT_EQ(LSnap.EndAnchor, -1);
-  EXPECT_EQ(LSnap.StartShapeIndex, 1);
+  EXPECT_EQ(LSnap.StartShapeIndex, 2);
   EXPECT_EQ(LSnap.StartAnchor, 0);
-  ExpectSnapshotsFollowTheirShapes();
+  EXPECT_EQ(GSnap.ShapeIndex, 3);
+  ExpectLiveSnapshotsNameTheirShapes();
 
-  Cad.RemoveShapeAt(G->ShapeIndex);  // 2: the group of M1 and M2
-  EXPECT_EQ(M1Snap.ParentIndex, -1);
-  EXPECT_EQ(M2Snap.ParentIndex, -1);
-  EXPECT_EQ(GSnap.ShapeIndex, 2);  // where G stood
-  EXPECT_EQ(GSnap.Children, (TMyShapeNo{0, 1}));
-  EXPECT_EQ(LSnap.ShapeIndex, 2);
-  EXPECT_EQ(SubSnap.ShapeIndex, 0);  // before the removed place: unchanged
-  ExpectSnapshotsFollowTheirShapes();
+  // G is the action's again: its members still name it and it still names them.
+  Cad.RemoveShapeAt(G->ShapeIndex);
+  EXPECT_EQ(GSnap.ShapeIndex, 3);
+  EXPECT_EQ(GSnap.Children, (TMyShapeNo{1, 2}));
+  EXPECT_EQ(M1Snap.ParentIndex, 3);
+  EXPECT_EQ(M2Snap.ParentIndex, 3);
+  EXPECT_EQ(SubSnap.ShapeIndex, 0);
+  ExpectLiveSnapshotsNameTheirShapes();
 }
 
 TEST(Journal, DeletingAGroupRecordsItAndAllItsMembersAsOneAction) {

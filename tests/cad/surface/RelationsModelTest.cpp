@@ -537,49 +537,78 @@ class RelationsRun {
     EXPECT_LE(Actions, int(Cad.UndoRedoSize()));
 
     std::set<int> Present;
-    for (TSavedShape& Rec : Cad.Journal) {
-      ASSERT_NE(Rec.Snapshot, nullptr);
-      TMyShape& Snap = *Rec.Snapshot;
-      EXPECT_FALSE(IsLive(&Snap));
-      EXPECT_LE(Rec.ShapeName.size(), 255u);
-      if (Snap.Tag() == 0) {
-        // Taken during the last step: it recorded the relations from before that step.
-        SnapshotExpectation E;
-        if (auto It = Before.Shapes.find(Snap.ShapeId); It != Before.Shapes.end()) {
-          E.Parent = It->second.Parent;
-          E.Children = It->second.Children;
-          E.Start = It->second.Start;
-          E.StartAnchor = It->second.StartAnchor;
-          E.End = It->second.End;
-          E.EndAnchor = It->second.EndAnchor;
-        }
-        Snap.SetTag(NextSerial);
-        Snapshots[NextSerial++] = E;
+    for (size_t First = 0, End = 0; First < Cad.Journal.size(); First = End) {
+      End = First;
+      while (End < Cad.Journal.size() && Cad.Journal[End].ActionId == Cad.Journal[First].ActionId)
+        ++End;
+      // An action's snapshots name places in the drawing as it would be with the action's
+      // removed shapes back at the places their snapshots keep.
+      std::map<int, int> AbsentAt;  // place -> id
+      std::set<int> InAction;
+      for (size_t I = First; I < End; ++I) {
+        const TMyShape& Snap = *Cad.Journal[I].Snapshot;
+        InAction.insert(Snap.ShapeId);
+        if (!M.Live(Snap.ShapeId)) AbsentAt[Snap.ShapeIndex] = Snap.ShapeId;
       }
-      Present.insert(Snap.Tag());
-      const SnapshotExpectation& E = Snapshots.at(Snap.Tag());
-      SCOPED_TRACE("snapshot of " + std::to_string(Snap.ShapeId) + " in action " +
-                   std::to_string(Rec.ActionId));
-      // Relations to removed shapes are gone; the rest still name the same shapes.
-      EXPECT_EQ(IdOrFree(Snap.ParentIndex), M.Live(E.Parent) ? E.Parent : -1);
-      EXPECT_EQ(Ids(Snap.Children), LiveOnly(E.Children));
-      EXPECT_TRUE(Snap.LinkLines.empty());
-      // A snapshot never names itself as parent or child. While its shape is on the surface its
-      // ShapeIndex follows that shape; once the shape is gone it keeps the place the shape stood
-      // at, which is a place to put it back, not a shape its relations could name.
-      if (M.Live(Snap.ShapeId)) {
-        EXPECT_EQ(IdAt(Snap.ShapeIndex), Snap.ShapeId);
+      const auto Resolve = [&](int Index) {
+        if (Index < 0) return -1;
+        if (const auto It = AbsentAt.find(Index); It != AbsentAt.end()) return It->second;
+        int Below = 0;
+        for (const auto& [Place, Id] : AbsentAt) Below += Place < Index;
+        return IdAt(Index - Below);
+      };
+      const auto Kept = [&](int Id) {
+        return M.Live(Id) || (Id >= 0 && InAction.count(Id)) ? Id : -1;
+      };
+      for (size_t I = First; I < End; ++I) {
+        TSavedShape& Rec = Cad.Journal[I];
+        ASSERT_NE(Rec.Snapshot, nullptr);
+        TMyShape& Snap = *Rec.Snapshot;
+        EXPECT_FALSE(IsLive(&Snap));
+        EXPECT_LE(Rec.ShapeName.size(), 255u);
+        if (Snap.Tag() == 0) {
+          // Taken during the last step: it recorded the relations from before that step.
+          SnapshotExpectation E;
+          if (auto It = Before.Shapes.find(Snap.ShapeId); It != Before.Shapes.end()) {
+            E.Parent = It->second.Parent;
+            E.Children = It->second.Children;
+            E.Start = It->second.Start;
+            E.StartAnchor = It->second.StartAnchor;
+            E.End = It->second.End;
+            E.EndAnchor = It->second.EndAnchor;
+          }
+          Snap.SetTag(NextSerial);
+          Snapshots[NextSerial++] = E;
+        }
+        Present.insert(Snap.Tag());
+        SnapshotExpectation& E = Snapshots.at(Snap.Tag());
+        SCOPED_TRACE("snapshot of " + std::to_string(Snap.ShapeId) + " in action " +
+                     std::to_string(Rec.ActionId));
+        // References to shapes that are neither live nor the action's own are gone (for good:
+        // the expectation forgets them); the rest still name the same shapes.
+        E.Parent = Kept(E.Parent);
+        std::vector<int> Children;
+        for (int C : E.Children)
+          if (Kept(C) >= 0) Children.push_back(C);
+        E.Children = Children;
+        if (Kept(E.Start) < 0) E.Start = E.StartAnchor = -1;
+        if (Kept(E.End) < 0) E.End = E.EndAnchor = -1;
+        EXPECT_EQ(Resolve(Snap.ParentIndex), E.Parent);
+        std::vector<int> Named;
+        for (std::uint32_t K : Snap.Children) Named.push_back(Resolve(int(K)));
+        EXPECT_EQ(Named, E.Children);
+        EXPECT_TRUE(Snap.LinkLines.empty());
+        // A snapshot names its own shape by its ShapeIndex, and never names itself as parent
+        // or child.
+        EXPECT_EQ(Resolve(Snap.ShapeIndex), Snap.ShapeId);
         EXPECT_NE(Snap.ParentIndex, Snap.ShapeIndex);
         for (std::uint32_t K : Snap.Children) EXPECT_NE(int(K), Snap.ShapeIndex);
-      } else {
-        EXPECT_GE(Snap.ShapeIndex, 0);
-        EXPECT_LE(Snap.ShapeIndex, Cad.ShapeCount());
-      }
-      if (const auto* L = dynamic_cast<const TMyLinkLine*>(&Snap)) {
-        EXPECT_EQ(IdOrFree(L->StartShapeIndex), M.Live(E.Start) ? E.Start : -1);
-        EXPECT_EQ(L->StartAnchor, M.Live(E.Start) ? E.StartAnchor : -1);
-        EXPECT_EQ(IdOrFree(L->EndShapeIndex), M.Live(E.End) ? E.End : -1);
-        EXPECT_EQ(L->EndAnchor, M.Live(E.End) ? E.EndAnchor : -1);
+        if (const auto* L = ShapeCast<TMyLinkLine>(&Snap)) {
+          EXPECT_EQ(Resolve(L->StartShapeIndex), E.Start);
+          EXPECT_EQ(L->StartAnchor, E.StartAnchor);
+          EXPECT_EQ(Resolve(L->EndShapeIndex), E.End);
+          EXPECT_EQ(L->EndAnchor, E.EndAnchor);
+        }
       }
     }
     // Forget the snapshots the journal has freed.
