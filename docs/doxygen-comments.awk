@@ -1,0 +1,69 @@
+# Doxygen input filter for the public headers. Our headers explain themselves in plain //
+# comments; this turns them into documentation comments:
+# - a file's opening comment becomes its @file text;
+# - a comment before a declaration documents it, and also the declarations right after it with
+#   the same name (overloads) or the setter of the same property (Foo / SetFoo);
+# - a comment after a declaration on the same line documents that member;
+# - separator lines, which only divide a header into sections, are dropped.
+# Plain POSIX awk (Debian's mawk has no {n,m} intervals).
+function code_of(s,   t) {
+  t = s
+  sub(/\/\/.*/, "", t)
+  return t
+}
+function count(s, ch,   t) {
+  t = s
+  return gsub(ch, "", t)
+}
+function base_of(s,   t) {
+  t = code_of(s)
+  if (!match(t, /[A-Za-z_~][A-Za-z0-9_]*[ \t]*\(/)) return ""
+  t = substr(t, RSTART, RLENGTH)
+  sub(/[ \t]*\($/, "", t)
+  if (t ~ /^Set[A-Z]/) t = substr(t, 4)
+  return t
+}
+BEGIN { head = 1; depth = 0; pending = 0; kept = 0; complete = 1 }
+head && /^\/\/ / {
+  sub(/^\/\/ /, "")
+  if (!started) { print "/** @file"; started = 1 }
+  print " * " $0
+  next
+}
+head { if (started) print " */"; head = 0 }
+/^[ \t]*\/\/ ?[-=][-=][-=]/ { pending = 0; kept = 0; print ""; next }
+/^[ \t]*\/\// {
+  line = $0
+  if (line !~ /^[ \t]*\/\/\//) sub(/\/\/ ?/, "/// ", line)
+  buf[++pending] = line
+  next
+}
+{
+  line = $0
+  if (line ~ /[;,{}][ \t]*\/\/ / && line !~ /\/\/\/</) sub(/[ \t]*\/\/ /, " ///< ", line)
+  code = code_of(line)
+  if (code ~ /[^ \t]/ && complete) {
+    b = base_of(code)
+    if (pending > 0) {
+      # This comment documents this declaration; keep it for its namesakes below.
+      kept = pending
+      for (i = 1; i <= pending; ++i) keep[i] = buf[i]
+      kept_base = b
+    } else if (kept > 0 && b != "" && b == kept_base && code !~ /\/\/\/</) {
+      for (i = 1; i <= kept; ++i) print keep[i]
+    } else {
+      kept = 0
+    }
+  }
+  for (i = 1; i <= pending; ++i) print buf[i]
+  pending = 0
+  print line
+  depth += count(code, "{") - count(code, "}")
+  # A declaration is complete at a ; or a closing brace.
+  if (code ~ /[;}][ \t]*$/ || code ~ /:[ \t]*$/) {
+    complete = 1
+  } else if (code ~ /[^ \t]/) {
+    complete = 0
+  }
+}
+END { for (i = 1; i <= pending; ++i) print buf[i] }
