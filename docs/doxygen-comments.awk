@@ -24,14 +24,32 @@ function base_of(s,   t) {
   return t
 }
 BEGIN { head = 1; depth = 0; pending = 0; kept = 0; complete = 1 }
+# The opening comment, kept on its own lines so that warnings name the right line numbers.
 head && /^\/\/ / {
   sub(/^\/\/ /, "")
-  if (!started) { print "/** @file"; started = 1 }
-  print " * " $0
+  if (!started) {
+    name = FILENAME
+    sub(/.*\//, "", name)
+    held = "/** @file " name " " $0
+    started = 1
+  } else {
+    print held
+    held = " * " $0
+  }
   next
 }
-head { if (started) print " */"; head = 0 }
-/^[ \t]*\/\/ ?[-=][-=][-=]/ { pending = 0; kept = 0; print ""; next }
+head {
+  if (started) print held " */"
+  head = 0
+}
+/^[ \t]*\/\/ ?[-=][-=][-=]/ {
+  # A section title between separators is no member's documentation.
+  for (i = 1; i <= pending; ++i) print ""
+  pending = 0
+  kept = 0
+  print ""
+  next
+}
 /^[ \t]*\/\// {
   line = $0
   if (line !~ /^[ \t]*\/\/\//) sub(/\/\/ ?/, "/// ", line)
@@ -50,10 +68,29 @@ head { if (started) print " */"; head = 0 }
       for (i = 1; i <= pending; ++i) keep[i] = buf[i]
       kept_base = b
     } else if (kept > 0 && b != "" && b == kept_base && code !~ /\/\/\/</) {
-      for (i = 1; i <= kept; ++i) print keep[i]
+      # On the declaration's own line, so that line numbers stay those of the header.
+      joined = ""
+      for (i = 1; i <= kept; ++i) {
+        t = keep[i]
+        sub(/^[ \t]*\/\/\/ ?/, "", t)
+        joined = joined " " t
+      }
+      line = "/**" joined " */ " line
     } else {
       kept = 0
     }
+  }
+  # Two members every shape class declares alike: its kind tag and its constructor.
+  if (pending == 0 && code ~ /static constexpr TShapeKindTag Kind\{"/) {
+    k = code
+    sub(/.*Kind\{"/, "", k)
+    sub(/".*/, "", k)
+    line = "/** The kind tag of " k ": what IsKind and ShapeCast compare. */ " line
+  } else if (pending == 0 && code ~ /^[ \t]*explicit T[A-Za-z]+\(TZiVAD\* ACAD\);/) {
+    k = code
+    sub(/^[ \t]*explicit /, "", k)
+    sub(/\(.*/, "", k)
+    line = "/** Makes a " k " for the surface ACAD; StoreShape puts it on the surface. */ " line
   }
   for (i = 1; i <= pending; ++i) print buf[i]
   pending = 0
