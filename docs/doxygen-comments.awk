@@ -58,7 +58,9 @@ head {
 }
 {
   line = $0
-  if (line ~ /[;,{}][ \t]*\/\/ / && line !~ /\/\/\/</) sub(/[ \t]*\/\/ /, " ///< ", line)
+  # (A bare number there is a slot number, not documentation.)
+  if (line ~ /[;,{}][ \t]*\/\/ / && line !~ /\/\/\/</ && line !~ /\/\/ [0-9]+[ \t]*$/)
+    sub(/[ \t]*\/\/ /, " ///< ", line)
   code = code_of(line)
   if (code ~ /[^ \t]/ && complete) {
     b = base_of(code)
@@ -67,7 +69,7 @@ head {
       kept = pending
       for (i = 1; i <= pending; ++i) keep[i] = buf[i]
       kept_base = b
-    } else if (kept > 0 && b != "" && b == kept_base && code !~ /\/\/\/</) {
+    } else if (kept > 0 && b != "" && b == kept_base && line !~ /\/\/\/</) {
       # On the declaration's own line, so that line numbers stay those of the header.
       joined = ""
       for (i = 1; i <= kept; ++i) {
@@ -91,6 +93,24 @@ head {
     sub(/^[ \t]*explicit /, "", k)
     sub(/\(.*/, "", k)
     line = "/** Makes a " k " for the surface ACAD; StoreShape puts it on the surface. */ " line
+  }
+  # Several fields in one declaration ("double Cx = 0, Cy = 0;") each get the comment above.
+  if (pending > 0 && code ~ /^[ \t]*[A-Za-z_][A-Za-z0-9_:]*[ \t]+[A-Za-z_][A-Za-z0-9_]*( = [^,;]+)?(, [A-Za-z_][A-Za-z0-9_]*( = [^,;]+)?)+;[ \t]*$/) {
+    doc = ""
+    for (i = 1; i <= pending; ++i) {
+      t = buf[i]
+      sub(/^[ \t]*\/\/\/ ?/, "", t)
+      doc = doc " " t
+    }
+    match(code, /^[ \t]*[A-Za-z_][A-Za-z0-9_:]*[ \t]+/)
+    type = substr(code, RSTART, RLENGTH)
+    rest = substr(code, RSTART + RLENGTH)
+    sub(/;[ \t]*$/, "", rest)
+    n = split(rest, names, ", ")
+    line = ""
+    for (i = 1; i <= n; ++i) line = line "/**" doc " */ " type names[i] "; "
+    for (i = 1; i <= pending; ++i) print ""
+    pending = 0
   }
   for (i = 1; i <= pending; ++i) print buf[i]
   pending = 0
