@@ -42,6 +42,8 @@ head {
   if (started) print held " */"
   head = 0
 }
+# Formatter switches are no documentation.
+/^[ \t]*\/\/ clang-format (on|off)/ { print ""; next }
 /^[ \t]*\/\/ ?[-=][-=][-=]/ {
   # A section title between separators is no member's documentation.
   for (i = 1; i <= pending; ++i) print ""
