@@ -1,12 +1,17 @@
 // Reads Google Benchmark's JSON output and prints one Markdown table: for each workload and
 // shape count our result, the peer's result from the same run, and the ratio ours/peer.
 // Benchmarks are named Workload/side/N (the library may append /iterations:k, /real_time).
+// With --chart out.png it also draws the ratios as a bar chart (Qt's painter, no other library).
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 
+#include "RatioChart.h"
+
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -70,11 +75,16 @@ std::string FormatCount(int N) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s results.json\n", argv[0]);
+  // The painter's fonts need a GUI application; scripts/bench.sh runs it offscreen.
+  QGuiApplication App(argc, argv);
+  QString ChartFile;
+  const QStringList Args = QCoreApplication::arguments();
+  if (Args.size() == 4 && Args[2] == "--chart") ChartFile = Args[3];
+  if (Args.size() != 2 && ChartFile.isEmpty()) {
+    std::fprintf(stderr, "usage: %s results.json [--chart chart.png]\n", argv[0]);
     return 2;
   }
-  QFile File(QString::fromLocal8Bit(argv[1]));
+  QFile File(Args[1]);
   if (!File.open(QIODevice::ReadOnly)) {
     std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;
@@ -122,6 +132,7 @@ int main(int argc, char** argv) {
     Slot = C;
   }
 
+  std::vector<bench::TRatioBar> Bars;
   std::printf("| workload | N | ours | peer (Qt Graphics View) | ours/peer |\n");
   std::printf("|---|---:|---:|---:|---:|\n");
   for (const std::string& W : Workloads) {
@@ -131,6 +142,7 @@ int main(int argc, char** argv) {
         char Buf[32];
         std::snprintf(Buf, sizeof Buf, "%.2f", R.Ours->Value / R.Peer->Value);
         Ratio = Buf;
+        Bars.push_back({QString::fromStdString(W), N, R.Ours->Value / R.Peer->Value});
       }
       std::printf("| %s | %s | %s | %s | %s |\n", W.c_str(), FormatCount(N).c_str(),
                   FormatCell(R.Ours).c_str(), FormatCell(R.Peer).c_str(), Ratio.c_str());
@@ -145,5 +157,16 @@ int main(int argc, char** argv) {
               qPrintable(Ctx.value("host_name").toString()), Ctx.value("num_cpus").toInt(),
               int(Ctx.value("mhz_per_cpu").toDouble()));
   if (Skipped > 0) std::printf("(%d entries not named Workload/side/N were left out)\n", Skipped);
-  return Workloads.empty() ? 1 : 0;
+  if (Workloads.empty()) return 1;
+  if (!ChartFile.isEmpty()) {
+    const QString Run = QStringLiteral("run %1, %2 CPUs")
+                            .arg(Ctx.value("date").toString().left(10))
+                            .arg(Ctx.value("num_cpus").toInt());
+    if (!bench::DrawRatioChart(Bars, Run).save(ChartFile, "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(ChartFile));
+      return 1;
+    }
+    std::printf("Chart: %s\n", qPrintable(ChartFile));
+  }
+  return 0;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode, runs them and prints the comparison table.
+# Also draws the ratios as a bar chart into build/bench/ratios.png.
 # Extra arguments go to the benchmark program (e.g. --benchmark_filter=HitTest).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ if ! build/bench/bench/zv_bench --benchmark_out=build/bench/results.json --bench
   echo "The benchmark program failed; its output is in $log" >&2
   exit 1
 fi
-build/bench/bench/zv_bench_table build/bench/results.json
+build/bench/bench/zv_bench_table build/bench/results.json --chart build/bench/ratios.png
 
 # Connector routing: the shared scenes when they are beside the project, else generated ones.
 scenes=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests, the demo and the benchmarks need.
+# Installs every Debian package that the build, the tests, the demo and the benchmarks need, and
+# the extra packages named as arguments (scripts/docs.sh adds doxygen).
 # Skips what is already there; works as root or through sudo.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation
   xvfb xauth
   clang libclang-rt-14-dev
+  "$@"
 )
 
 missing=()

@@ -12,6 +12,7 @@ namespace cad {
 // Lines
 // ---------------------------------------------------------------------------------------------
 
+// A straight line with optional arrowheads; the base of the line kinds.
 class TMyLine : public TMyShape {
  public:
   // Takes the surface's arrow settings.
@@ -43,7 +44,9 @@ class TMyLine : public TMyShape {
   void DrawArrowHead(TCanvas& Canvas, TMyPoint Tip, TMyPoint From);
   // A moved D device pixels toward B.
   [[nodiscard]] static TMyPoint ArrowTipOffset(TMyPoint A, TMyPoint B, int D);
+  // The two barb ends of an arrowhead.
   struct TBarbs {
+    // The barb ends.
     TMyPoint B1, B2;
   };
   // The barb ends of an arrowhead with tip A whose line comes from B: L long, Alpha radians to
@@ -54,6 +57,7 @@ class TMyLine : public TMyShape {
   // Index when it may go, -8 when too few points would remain, -7 for a polygon's closing point,
   // -9 for an index that names no point.
   bool InsertNode(int Index, TPoint P);
+  // What removing point Index would report (see InsertNode).
   [[nodiscard]] virtual int NodeRemovalCode(int Index) const;
   // Removes point Index when NodeRemovalCode allows it; false otherwise.
   virtual bool RemoveNode(int Index);
@@ -68,6 +72,7 @@ class TMyLine : public TMyShape {
   // Pull-back of the tip from the line's end, in device pixels.
   [[nodiscard]] Byte ArrowOffset() const { return FArrowOffset; }
   void SetArrowOffset(Byte V) { FArrowOffset = V; }
+  // Where the line has arrowheads.
   [[nodiscard]] TArrowStyle ArrowStyle() const { return FArrowStyle; }
   void SetArrowStyle(TArrowStyle V) { FArrowStyle = V; }
 
@@ -80,6 +85,7 @@ class TMyLine : public TMyShape {
   TArrowStyle FArrowStyle = TArrowStyle::ANone;
 };
 
+// A line through several points.
 class TMyPolyLine : public TMyLine {
  public:
   // A polyline starts without arrowheads whatever the surface's template says.
@@ -95,6 +101,7 @@ class TMyPolyLine : public TMyLine {
   void MakeInfo(String& Text) override;
 };
 
+// A closed, filled polygon.
 class TMyPolygon : public TMyPolyLine {
  public:
   explicit TMyPolygon(TZiVAD* ACAD);
@@ -115,6 +122,7 @@ class TMyPolygon : public TMyPolyLine {
   void MakeInfo(String& Text) override;
   // Inside the outline (alternate fill), not near its edges.
   bool ContainsPoint(TCanvas& Canvas, TPoint P) override;
+  // What removing point Index would report; the closing point never goes.
   [[nodiscard]] int NodeRemovalCode(int Index) const override;
   bool RemoveNode(int Index) override;
   // The number of pixels MakeInfo counts.
@@ -123,6 +131,7 @@ class TMyPolygon : public TMyPolyLine {
   [[nodiscard]] TMyPoint GradientOrigin(const TMyRect& OwnBounds) const override;
 };
 
+// A dimension line with ticks and its length text.
 class TMyRuleLine : public TMyLine {
  public:
   // Arrowheads at both ends, 8-point font; keeps only the surface's ArrowOffset.
@@ -140,8 +149,10 @@ class TMyRuleLine : public TMyLine {
   // True: show UserInfo; False: show the measured length.
   [[nodiscard]] bool ShowUserInfo() const { return FShowUserInfo; }
   void SetShowUserInfo(bool V) { FShowUserInfo = V; }
+  // The ticks at the ends.
   [[nodiscard]] TTickStyle TickStyle() const { return FTickStyle; }
   void SetTickStyle(TTickStyle V) { FTickStyle = V; }
+  // A text of the user shown with the length.
   [[nodiscard]] const String& UserInfo() const { return FUserInfo; }
   void SetUserInfo(const String& V) { FUserInfo = V; }
 
@@ -154,6 +165,7 @@ class TMyRuleLine : public TMyLine {
   String FUserInfo;
 };
 
+// A connector: a line whose ends may be attached to anchors of other shapes.
 class TMyLinkLine : public TMyLine {
  public:
   // Takes the surface's LinkLineDrawStyle.
@@ -167,6 +179,7 @@ class TMyLinkLine : public TMyLine {
   void MakeInfo(String&) override {}
   [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
 
+  // How the connector is drawn: horizontal and vertical runs, or free.
   [[nodiscard]] TLinkLineDrawStyle LinkLineDrawStyle() const { return FLinkLineDrawStyle; }
   // lldsFree keeps the first and the last point; lldsHV routes the line again.
   void SetLinkLineDrawStyle(TLinkLineDrawStyle V);
@@ -206,8 +219,11 @@ class TMyLinkLine : public TMyLine {
 
   // Shape index and anchor index at each end; -1 when that end is free.
   int EndShapeIndex = -1;
+  // Anchor index at the end; -1 when that end is free.
   int EndAnchor = -1;
+  // Shape index at the start; -1 when that end is free.
   int StartShapeIndex = -1;
+  // Anchor index at the start; -1 when that end is free.
   int StartAnchor = -1;
   // The whole route is recomputed when an attached shape changes; cleared by a hand-made bend.
   bool AutoRoute = true;
@@ -230,6 +246,7 @@ class TMyLinkLine : public TMyLine {
 // Box-like kinds
 // ---------------------------------------------------------------------------------------------
 
+// Text lines laid out in a box.
 class TMyText : public TMyRectangle {
  public:
   explicit TMyText(TZiVAD* ACAD);
@@ -246,23 +263,31 @@ class TMyText : public TMyRectangle {
   [[nodiscard]] std::vector<String> WrappedLines(TCanvas& Canvas, int BoxWidth);
   // Each line to draw with the device point its text cell's top-left corner goes to.
   struct TPlacedLine {
+    // The line's text.
     String Text;
+    // The device point of its top-left corner.
     TPoint At;
   };
+  // The lines to draw with where each goes.
   [[nodiscard]] std::vector<TPlacedLine> LaidOutLines(TCanvas& Canvas);
   [[nodiscard]] TPaintReach PaintReach(Double) const override { return {0, true}; }
 
   // The text, one entry per line; edited in place by the host.
   [[nodiscard]] TStrings& Lines() { return *FLines; }
   [[nodiscard]] const TStrings& Lines() const { return *FLines; }
+  // Horizontal alignment of the lines.
   [[nodiscard]] TAlignment HAlignment() const { return FHAlignment; }
   void SetHAlignment(TAlignment V) { FHAlignment = V; }
+  // Vertical alignment of the lines.
   [[nodiscard]] TVAlignment VAlignment() const { return FVAlignment; }
   void SetVAlignment(TVAlignment V) { FVAlignment = V; }
+  // Whether lines wrap at the box width.
   [[nodiscard]] bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool V) { FWordWrap = V; }
+  // Whether the box is outlined.
   [[nodiscard]] bool IsBorder() const { return FIsBorder; }
   void SetIsBorder(bool V) { FIsBorder = V; }
+  // Whether the box is filled.
   [[nodiscard]] bool IsSolid() const { return FIsSolid; }
   void SetIsSolid(bool V) { FIsSolid = V; }
 
@@ -283,6 +308,7 @@ class TMyText : public TMyRectangle {
   bool FIsSolid = true;
 };
 
+// A picture in a box, with pixel effects.
 class TMyImage : public TMyRectangle {
  public:
   explicit TMyImage(TZiVAD* ACAD);
@@ -296,21 +322,27 @@ class TMyImage : public TMyRectangle {
   void Draw(TCanvas& Canvas) override;
   // Pixel effects on a 24-bit bitmap, in place.
   static void GrayScaleBitmap(TBitmap& B, bool Enabled);
+  // Changes the contrast by Amount.
   static void ContrastBitmap(TBitmap& B, int Amount);
+  // Changes the brightness by Amount.
   static void BrightnessBitmap(TBitmap& B, int Amount);
 
+  // The picture; changed in place.
   [[nodiscard]] TBitmap& Bitmap() { return *FBitmap; }
   [[nodiscard]] const TBitmap& Bitmap() const { return *FBitmap; }
   // Copies Value and converts the copy to 24 bits; with four corners the box takes the picture's
   // pixel size at the current zoom from point 0. nullptr empties the picture.
   void SetBitmap(const TBitmap* Value);
+  // Whether a frame is drawn around the picture.
   [[nodiscard]] bool Border() const { return FBorder; }
   void SetBorder(bool V) { FBorder = V; }
   // -255..255; other values are ignored.
   [[nodiscard]] int Brightness() const { return FBrightness; }
   void SetBrightness(int V);
+  // Contrast change of the picture.
   [[nodiscard]] int Contrast() const { return FContrast; }
   void SetContrast(int V);
+  // Whether the picture is shown in grey.
   [[nodiscard]] bool GrayScale() const { return FGrayScale; }
   void SetGrayScale(bool V) { FGrayScale = V; }
   // Also the bitmap's own transparency flag; True takes the colour from the bottom-left pixel.
@@ -329,6 +361,7 @@ class TMyImage : public TMyRectangle {
   bool FTransparent = false;
 };
 
+// A link point: a small box whose centre is an anchor for connectors.
 class TMyLinkPoint : public TMyRectangle {
  public:
   explicit TMyLinkPoint(TZiVAD* ACAD);
@@ -353,6 +386,7 @@ class TMyLinkPoint : public TMyRectangle {
   Byte FSize = 8;
 };
 
+// A junction: a link point drawn onto a connector (the SpLineLinkLine tool).
 class TMyLineLinkLine : public TMyLinkPoint {
  public:
   explicit TMyLineLinkLine(TZiVAD* ACAD);
@@ -373,6 +407,7 @@ class TMyLineLinkLine : public TMyLinkPoint {
 // Curves
 // ---------------------------------------------------------------------------------------------
 
+// An arc through three points, on a circle or an ellipse.
 class TMyElliArc : public TMyShape {
  public:
   explicit TMyElliArc(TZiVAD* ACAD);
@@ -384,17 +419,23 @@ class TMyElliArc : public TMyShape {
   // The circle through three device points and the arc drawn on it from Q0 with growing angle.
   struct TCircleArc {
     bool Valid = false;  // false: Q1 = Q2 or the points are collinear, nothing is drawn
+    // Centre and radius.
     double Cx = 0, Cy = 0, R = 0;
+    // Start angle and angular step.
     double A0 = 0, DA = 0;  // start angle and angular step
     int N = 0;              // steps: the arc has N + 1 vertices
   };
+  // The circle through Q0, Q1, Q2 and the arc on it.
   [[nodiscard]] static TCircleArc CircleArcGeometry(TPoint Q0, TPoint Q1, TPoint Q2);
   // The vertices DrawCircleArc draws, with the closing of ArcStyle; empty when nothing is drawn.
   [[nodiscard]] TArrPoint CircleArcVertices(TPoint Q0, TPoint Q1, TPoint Q2) const;
   // The vertices DrawConicArc draws, Q0 and Q2 included.
   [[nodiscard]] static TArrPoint ConicArcVertices(TPoint Q0, TPoint Q1, TPoint Q2);
+  // How many steps the arc on the ellipse takes.
   [[nodiscard]] static int ConicArcSteps(TPoint Q0, TPoint Q1, TPoint Q2);
+  // Draws the arc on the circle through the three points (filled with Fill).
   void DrawCircleArc(TCanvas& Canvas, TPoint Q0, TPoint Q1, TPoint Q2, bool Fill);
+  // Draws the arc on the ellipse through the three points.
   void DrawConicArc(TCanvas& Canvas, TPoint Q0, TPoint Q1, TPoint Q2);
   void DrawMoving(TCanvas& Canvas, TPoint FromPoint, TPoint ToPoint) override;
   void DrawHotPoints(TCanvas& Canvas) override;
@@ -414,6 +455,7 @@ class TMyElliArc : public TMyShape {
   bool ContainsPoint(TCanvas& Canvas, TPoint P) override;
   [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
 
+  // Whether the arc lies on a circle or an ellipse.
   [[nodiscard]] TArcMode ArcMode() const { return FArcMode; }
   void SetArcMode(TArcMode V) { FArcMode = V; }
   // Closing and filling; circle mode only.
@@ -427,6 +469,7 @@ class TMyElliArc : public TMyShape {
   TArcStyle FArcStyle = TArcStyle::asArc;
 };
 
+// A chain of cubic Bezier segments.
 class TMyPolyBezier : public TMyShape {
  public:
   explicit TMyPolyBezier(TZiVAD* ACAD);
@@ -449,6 +492,7 @@ class TMyPolyBezier : public TMyShape {
   void Draw(TCanvas& Canvas) override;
   int HotPointAt(TPoint P) override;
   bool ContainsPoint(TCanvas& Canvas, TPoint P) override;
+  // The point halfway between A and B.
   [[nodiscard]] static TMyPoint Midpoint(TMyPoint A, TMyPoint B);
   // A start point and three points per segment: the only counts that make a curve.
   [[nodiscard]] bool IsWholeCurve() const;

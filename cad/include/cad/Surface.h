@@ -25,6 +25,7 @@ TSurfaceScratch& ScratchOf(TZiVAD& Surface);
 // Background grid settings of a surface. The setters only store; the host repaints.
 class TGridObject : public TPersistent {
  public:
+  // Colour of the grid.
   [[nodiscard]] TColor GridColor() const { return FGridColor; }
   void SetGridColor(TColor V) { FGridColor = V; }
   // Spacings are finite and positive; other values are refused.
@@ -32,16 +33,21 @@ class TGridObject : public TPersistent {
   void SetGridHeight(Double V) {
     if (IsSpacing(V)) FGridHeight = V;
   }
+  // Horizontal grid spacing, in device pixels.
   [[nodiscard]] Double GridWidth() const { return FGridWidth; }
   void SetGridWidth(Double V) {
     if (IsSpacing(V)) FGridWidth = V;
   }
+  // Pen width of the grid lines.
   [[nodiscard]] Byte GridPenSize() const { return FGridPenSize; }
   void SetGridPenSize(Byte V) { FGridPenSize = V; }
+  // Whether the grid is drawn.
   [[nodiscard]] bool GridShow() const { return FGridShow; }
   void SetGridShow(bool V) { FGridShow = V; }
+  // How the grid is drawn: points, lines or not at all.
   [[nodiscard]] TGridType GridType() const { return FGridType; }
   void SetGridType(TGridType V) { FGridType = V; }
+  // Copies every grid setting of Source.
   void Assign(const TPersistent& Source) override;
 
  private:
@@ -70,48 +76,75 @@ void FreeObstacleRouting(TObstacleRouting* R);
 // one (the demo installs its string list editor); without one the text tool keeps its lines.
 using TStringsEditor = std::function<bool(TStrings& Lines)>;
 
+// The drawing surface: a control that holds shapes in layers, paints them, edits them with the
+// mouse and tells its host through events.
 class TZiVAD : public TGraphicControl {
  public:
   TZiVAD();
   ~TZiVAD() override;
 
+  // The component's fixed version text ("XP.h.3"); the library's own version is LibraryVersion().
   [[nodiscard]] const String& Version() const { return FVersion; }
 
   // ===== state =====
+  // The layers, in the order they were made.
   std::vector<LayerRec> Layers;
+  // Id of the layer new shapes go on; -1 when there is none.
   int CurrentLayerId = 0;
+  // Id the next new layer gets.
   int NextLayerId = 0;
   // Every shape, the z-order (index 0 painted first); owned, freed by RemoveShapeAt and the
   // destructor.
   std::vector<std::unique_ptr<TMyShape>> Shapes;
+  // Id the next stored shape gets.
   int NextShapeId = 0;
+  // The selected top-level shapes, in the order they were selected.
   TArrMyShape Selection;
   // The shape the user works on: the latest stored or selected one, or the shape being drawn.
   // Never an owner: a shape being drawn is owned by the surface until it is stored or given up.
   TMyShape* ActiveShape = nullptr;
+  // Version of the shape record format written ("XP.h").
   String FormatVersion = "XP.h";
+  // The undo journal: snapshots of shapes, grouped by action.
   std::vector<TSavedShape> Journal;
+  // The off-screen picture the paint pipeline draws into.
   std::unique_ptr<TBitmap> BackBitmap;
+  // Indices of the shapes drawn in the current paint.
   TMyShapeNo PaintList;
+  // Set while the surface paints or changes its page, against re-entry.
   bool Busy = false;
 
   // Mouse state used by drawing and by the interaction code.
   TMouseOperation Operation = TMouseOperation::moSelecting;
+  // The operation to go back to after a temporary one.
   TMouseOperation ResumeOperation = TMouseOperation::moSelecting;
+  // The group member selected by the mouse; nullptr for none.
   TMyShape* SelectedChild = nullptr;
+  // The shape a click goes through to (a member under its group); nullptr for none.
   TMyShape* ClickThroughShape = nullptr;
+  // The shape whose anchor is lit under the mouse; nullptr for none.
   TMyShape* LitAnchorShape = nullptr;
+  // The lit anchor's index; -1 for none.
   int LitAnchorIndex = -1;
 
   // ===== layers =====
+  // Makes a visible or hidden layer named Name and makes it current; its id, or -1 when the name
+  // exists.
   int AddLayer(const String& Name, bool Visible);
+  // The number of layers.
   [[nodiscard]] Byte LayerCount() const;
+  // Position in Layers of the layer with that id; -1 for none.
   [[nodiscard]] int IndexOfLayer(Byte LayerId) const;
+  // Whether the layer with that id is visible; false when there is none.
   [[nodiscard]] bool IsLayerVisible(int LayerId) const;
+  // Deletes the layer and the shapes on it; false when it cannot.
   bool DeleteLayer(int LayerId);
+  // Deletes every layer and resets the layer counters.
   bool DeleteAllLayers();
 
   // ===== shape store =====
+  // Makes, stores, journals and selects a shape of ATool's kind from points in the user's corner
+  // system; its id, or -1 when refused.
   int AddShape(TZiVAD* ACAD, TDrawTool ATool, const String& AName,
                const std::vector<TMyPoint>& APoints, Extended AAngle, const String& AText);
   // Moves AShape into Shapes and returns true; on false AShape still holds the shape. A shape
@@ -122,172 +155,265 @@ class TZiVAD : public TGraphicControl {
   // The shape being drawn: the surface owns it and makes it ActiveShape until it is stored
   // (StoreShape with DrawingShape()) or given up (AbandonDrawing, a tool change, a deletion).
   TMyShape* BeginDrawing(std::unique_ptr<TMyShape> AShape);
+  // The shape being drawn with the mouse; nullptr when none.
   [[nodiscard]] TMyShape* DrawingShape() const { return FDrawing.get(); }
+  // Gives up the shape being drawn.
   void AbandonDrawing();
+  // A new shape of the kind ATool draws (not stored); nullptr for a tool that draws none.
   [[nodiscard]] std::unique_ptr<TMyShape> CreateShapeForTool(TDrawTool ATool);
+  // A new shape of the named class (not stored); nullptr for an unknown name.
   [[nodiscard]] std::unique_ptr<TMyShape> CreateShapeByClassName(const String& AClassName,
                                                                  TZiVAD* ACAD);
+  // The number of shapes.
   [[nodiscard]] int ShapeCount() const { return int(Shapes.size()); }
+  // The shape at Index of Shapes; nullptr outside.
   [[nodiscard]] TMyShape* ShapeByIndex(int Index) const;
+  // The first shape with that name; nullptr when none.
   [[nodiscard]] TMyShape* ShapeByName(const String& AName) const;
+  // The index of the shape with that id; -1 when none.
   [[nodiscard]] int IndexOfShapeId(int AShapeId) const;
+  // The outermost group holding AShape (AShape itself at the top level).
   [[nodiscard]] TMyShape* TopLevelShape(TMyShape* AShape) const;
+  // The logical box of all points of AShapes.
   [[nodiscard]] TMyRect ShapesBounds(const TArrMyShape& AShapes) const;
+  // The box of AShapes in device pixels.
   [[nodiscard]] TMyRect ShapesDeviceBounds(const TArrMyShape& AShapes) const;
+  // Sets Locked on AShape and all its members.
   void LockShapeTree(TMyShape* AShape, bool Value);
+  // Deletes the shape with that id and its members (journalled when Journal); false when it cannot.
   bool DeleteShape(int AShapeId, bool Journal);
+  // Frees the connector ends attached to the shape at Index (and a connector's place in its shapes'
+  // LinkLines).
   void DetachLinks(int Index);
+  // Removes and frees the shape at index B and renumbers every index reference.
   void RemoveShapeAt(int B);
 
   // ===== selection =====
+  // Adds the top-level shape of AShape to Selection.
   void SelectShape(TMyShape* AShape);
+  // Removes AShape from Selection.
   void UnselectShape(TMyShape* AShape);
+  // Empties Selection.
   void ClearSelection();
+  // The number of selected shapes.
   [[nodiscard]] int SelectedCount() const { return int(Selection.size()); }
+  // The position of AShape in Selection; -1 when it is not selected.
   [[nodiscard]] int IndexOfSelected(TMyShape* AShape) const;
 
   // ===== journal =====
+  // Journals AShapes as one action of kind AAction.
   void RecordAction(const TArrMyShape& AShapes, const String& AAction);
+  // Journals one shape for an action of kind AAction.
   void TakeSnapshot(TMyShape* AShape, const String& AAction);
+  // Empties the journal.
   void ClearJournal();
+  // How many actions the journal keeps.
   [[nodiscard]] Byte UndoRedoSize() const { return FUndoRedoSize; }
   void SetUndoRedoSize(Byte V);
 
   // ===== shape trees (used by the Angle and flip properties and the mouse code) =====
+  // Turns AShape and its members about C by AAngle radians.
   void RotateShapeTree(TMyShape* AShape, TMyPoint C, Double AAngle);
+  // Mirrors AShape and its members left to right.
   void FlipShapeHorizontal(TMyShape* AShape);
+  // Mirrors AShape and its members top to bottom.
   void FlipShapeVertical(TMyShape* AShape);
   // Moves the attached connector ends to the shape's anchors and re-routes them.
   void UpdateLinkLines(TMyShape* AShape);
 
   // ===== coordinates, units, zoom and page =====
+  // Device pixels per logical unit.
   [[nodiscard]] Double Zoom() const { return FZoom; }
   void SetZoom(Double Value);  // values <= 0 (and NaN) are refused
+  // Drawing scale: a logical length L is reported as L x Ratio of the real object.
   [[nodiscard]] Double Ratio() const { return FRatio; }
   void SetRatio(Double V);  // values <= 0, NaN and infinity are refused
+  // The unit of the measurement texts.
   [[nodiscard]] TUnits TheUNIT() const { return FTheUNIT; }
   void SetTheUNIT(TUnits V);
+  // The corner of the control where the user's coordinates start.
   [[nodiscard]] TXYMode XYMode() const { return FXYMode; }
   void SetXYMode(TXYMode V) { FXYMode = V; }
   [[nodiscard]] TPoint XYConvert(
       TPoint P) const;  // device <-> user corner system (its own inverse)
+  // The page size; setting it sizes the control to the page.
   [[nodiscard]] TPageStyle PageStyle() const { return FPageStyle; }
   void SetPageStyle(TPageStyle Value);
+  // Page width in millimetres.
   [[nodiscard]] Cardinal PageWidth() const { return FPageWidth; }
   void SetPageWidth(Cardinal Value);  // 0 is refused
+  // Page height in millimetres.
   [[nodiscard]] Cardinal PageHeight() const { return FPageHeight; }
   void SetPageHeight(Cardinal Value);
+  // Page orientation.
   [[nodiscard]] TPrinterOrientation PageOrientation() const { return FPageOrientation; }
   void SetPageOrientation(TPrinterOrientation V);
+  // The page style of a W x H millimetre page in the current orientation; CustomerPage when none
+  // matches.
   [[nodiscard]] TPageStyle MatchPageStyle(Cardinal W, Cardinal H) const;
+  // A page side of that many millimetres in device pixels at the current zoom.
   [[nodiscard]] int PageSideToDevice(Cardinal Millimetres) const;
+  // The page side in millimetres of that many device pixels at the current zoom.
   [[nodiscard]] Cardinal DeviceToPageSide(int Pixels) const;
+  // The label that shows the mouse position; nullptr for none.
   [[nodiscard]] TLabel* LabelXY() const { return FLabelXY; }
   void SetLabelXY(TLabel* V);
+  // The label that shows measurements; nullptr for none.
   [[nodiscard]] TLabel* LabelValue() const { return FLabelValue; }
   void SetLabelValue(TLabel* V);
   // Measurement texts in the surface's unit: a logical length and a logical area.
   [[nodiscard]] String LengthText(Extended LogicalLength) const;
+  // A logical area as a measurement text.
   [[nodiscard]] String AreaText(Extended LogicalArea) const;
 
+  // Text printed at the top of the page.
   [[nodiscard]] const String& PageHead() const { return FPageHead; }
   void SetPageHead(const String& V) { FPageHead = V; }
+  // Text printed at the bottom of the page.
   [[nodiscard]] const String& PageFoot() const { return FPageFoot; }
   void SetPageFoot(const String& V) { FPageFoot = V; }
+  // Alignment of the page head.
   [[nodiscard]] TAlignment PageHeadAlignment() const { return FPageHeadAlignment; }
   void SetPageHeadAlignment(TAlignment V) { FPageHeadAlignment = V; }
+  // Alignment of the page foot.
   [[nodiscard]] TAlignment PageFootAlignment() const { return FPageFootAlignment; }
   void SetPageFootAlignment(TAlignment V) { FPageFootAlignment = V; }
+  // Font of the page head; changed in place.
   [[nodiscard]] TFont& PageHeadFont() { return *FPageHeadFont; }
   void SetPageHeadFont(const TFont& V) { FPageHeadFont->Assign(V); }
+  // Font of the page foot; changed in place.
   [[nodiscard]] TFont& PageFootFont() { return *FPageFootFont; }
   void SetPageFootFont(const TFont& V) { FPageFootFont->Assign(V); }
+  // Distance of the page head from the top.
   [[nodiscard]] Byte PageHeadToTop() const { return FPageHeadToTop; }
   void SetPageHeadToTop(Byte V) { FPageHeadToTop = V; }
+  // Distance of the page foot from the bottom.
   [[nodiscard]] Byte PageFootToBottom() const { return FPageFootToBottom; }
   void SetPageFootToBottom(Byte V) { FPageFootToBottom = V; }
+  // Whether a border is printed around the page.
   [[nodiscard]] bool PrintABorder() const { return FPrintABorder; }
   void SetPrintABorder(bool V) { FPrintABorder = V; }
+  // Distance of the printed border from the left edge.
   [[nodiscard]] Byte PrintABordertoLeft() const { return FPrintABordertoLeft; }
   void SetPrintABordertoLeft(Byte V) { FPrintABordertoLeft = V; }
+  // Distance of the printed border from the top edge.
   [[nodiscard]] Byte PrintABordertoTop() const { return FPrintABordertoTop; }
   void SetPrintABordertoTop(Byte V) { FPrintABordertoTop = V; }
+  // Distance of the printed border from the right edge.
   [[nodiscard]] Byte PrintABordertoRight() const { return FPrintABordertoRight; }
   void SetPrintABordertoRight(Byte V) { FPrintABordertoRight = V; }
+  // Distance of the printed border from the bottom edge.
   [[nodiscard]] Byte PrintABordertoBottom() const { return FPrintABordertoBottom; }
   void SetPrintABordertoBottom(Byte V) { FPrintABordertoBottom = V; }
+  // Whether the background is printed.
   [[nodiscard]] bool PrintBackground() const { return FPrintBackground; }
   void SetPrintBackground(bool V) { FPrintBackground = V; }
 
   // ===== painting =====
+  // Paints the area R of the control.
   void Render(const TRect& R);
+  // Draws the background bitmap into Target at (X0, Y0).
   void DrawBackgroundBitmap(TBitmap& Target, int X0, int Y0, bool UseBitmapSize);
+  // Draws the grid into the area R of Target.
   void DrawGrid(TBitmap& Target, const TRect& R);
+  // Draws the shapes that reach the area R on Canvas.
   void DrawShapes(TCanvas& Canvas, const TRect& R);
+  // Draws the selection handles of the selected shapes.
   void DrawHotMarks();
+  // Background colour of the surface.
   [[nodiscard]] TColor ColorOfBackGround() const { return FColorOfBackGround; }
   void SetColorOfBackGround(TColor V);
+  // The background bitmap; changed in place.
   [[nodiscard]] TBitmap& BkBitmap() { return *FBkBitmap; }
   // Converts Value to 24 bits (the given object), copies it; nullptr empties the background.
   void SetBkBitmap(TBitmap* Value);
+  // How the background bitmap is laid out.
   [[nodiscard]] TBkBitmapMode BkBitmapMode() const { return FBkBitmapMode; }
   void SetBkBitmapMode(TBkBitmapMode V);
+  // The grid settings; changed in place.
   [[nodiscard]] TGridObject& GridOperation() { return *FGridOperation; }
   void SetGridOperation(const TGridObject& V);
+  // Whether selection handles and anchor marks are drawn.
   [[nodiscard]] bool HotShow() const { return FHotShow; }
   void SetHotShow(bool V) { FHotShow = V; }
+  // Size of the selection handles.
   [[nodiscard]] Byte HotSize() const { return FHotSize; }
   void SetHotSize(Byte V) { FHotSize = V; }
+  // Colour of the selection handles.
   [[nodiscard]] TColor ColorOfHot() const { return FColorOfHot; }
   void SetColorOfHot(TColor V);
 
   // ===== templates and behaviour switches =====
+  // Arrowhead angle of new lines, in degrees (0..359).
   [[nodiscard]] int ArrowAngle() const { return FArrowAngle; }
   void SetArrowAngle(int V);
+  // Arrowhead length of new lines (10..80).
   [[nodiscard]] Byte ArrowLength() const { return FArrowLength; }
   void SetArrowLength(Byte V);
+  // Arrowhead offset of new lines.
   [[nodiscard]] Byte ArrowOffset() const { return FArrowOffset; }
   void SetArrowOffset(Byte V) { FArrowOffset = V; }
+  // Arrowheads of new lines.
   [[nodiscard]] TArrowStyle ArrowStyle() const { return FArrowStyle; }
   void SetArrowStyle(TArrowStyle V) { FArrowStyle = V; }
+  // The pen new shapes get; changed in place.
   [[nodiscard]] TPen& Pen() { return *FPen; }
   void SetPen(const TPen& V) { FPen->Assign(V); }
+  // The brush new shapes get; changed in place.
   [[nodiscard]] TBrush& Brush() { return *FBrush; }
   void SetBrush(const TBrush& V) { FBrush->Assign(V); }
+  // The font new shapes get; changed in place.
   [[nodiscard]] TFont& Font() { return *FFont; }
   void SetFont(const TFont& V) { FFont->Assign(V); }
+  // Whether the mouse may resize shapes; new shapes take it.
   [[nodiscard]] bool ResizeEnable() const { return FResizeEnable; }
   void SetResizeEnable(bool V) { FResizeEnable = V; }
+  // Whether the mouse may turn shapes.
   [[nodiscard]] bool RotateEnable() const { return FRotateEnable; }
   void SetRotateEnable(bool V) { FRotateEnable = V; }
+  // The step of mouse rotation in degrees; 0 for none.
   [[nodiscard]] int RotateConstraintDegree() const { return FRotateConstraintDegree; }
   void SetRotateConstraintDegree(int V);
+  // The axes along which the mouse drags shapes.
   [[nodiscard]] TDragMode DragMode() const { return FDragMode; }
   void SetDragMode(TDragMode V) { FDragMode = V; }
+  // Whether an outline follows the mouse while dragging.
   [[nodiscard]] bool DragTrace() const { return FDragTrace; }
   void SetDragTrace(bool V) { FDragTrace = V; }
+  // Whether the cursor is kept inside the control while editing.
   [[nodiscard]] bool LockBound() const { return FLockBound; }
   void SetLockBound(bool V) { FLockBound = V; }
+  // Whether the cursor and hover feedback follow the mouse.
   [[nodiscard]] bool MouseEffect() const { return FMouseEffect; }
   void SetMouseEffect(bool V) { FMouseEffect = V; }
+  // Whether mouse points snap to the grid.
   [[nodiscard]] bool Snap() const { return FSnap; }
   void SetSnap(bool V) { FSnap = V; }
+  // How near, in pixels, a point snaps.
   [[nodiscard]] Byte SnapPixels() const { return FSnapPixels; }
   void SetSnapPixels(Byte V);
+  // Whether mouse points snap to other shapes.
   [[nodiscard]] bool SnapShape() const { return FSnapShape; }
   void SetSnapShape(bool V) { FSnapShape = V; }
+  // The current tool: what the left mouse button does.
   [[nodiscard]] TDrawTool ShapeTool() const { return FShapeTool; }
   void SetShapeTool(TDrawTool V);
+  // Whether the tool goes back to selecting after a shape is drawn.
   [[nodiscard]] bool ReturnToSelecting() const { return FReturnToSelecting; }
   void SetReturnToSelecting(bool V) { FReturnToSelecting = V; }
+  // Whether the mouse reaches the shapes of every layer (else only the current layer's).
   [[nodiscard]] bool OperateAllLayer() const { return FOperateAllLayer; }
   void SetOperateAllLayer(bool V);
+  // How new connectors are drawn.
   [[nodiscard]] TLinkLineDrawStyle LinkLineDrawStyle() const { return FLinkLineDrawStyle; }
   void SetLinkLineDrawStyle(TLinkLineDrawStyle V) { FLinkLineDrawStyle = V; }
+  // Whether connector routes go around shapes.
   [[nodiscard]] bool LinklineAroundShape() const { return FLinklineAroundShape; }
   void SetLinklineAroundShape(bool V) { FLinklineAroundShape = V; }
+  // Whether anchors are marked.
   [[nodiscard]] bool ShowHotLink() const { return FShowHotLink; }
   void SetShowHotLink(bool V) { FShowHotLink = V; }
+  // Whether connectors mark where they cross.
   [[nodiscard]] bool CrossLine() const { return FCrossLine; }
   void SetCrossLine(bool V) { FCrossLine = V; }
   // The surface owns the object it holds and frees it when it is replaced or the surface goes.
@@ -299,11 +425,13 @@ class TZiVAD : public TGraphicControl {
   // raises EWriteError (EFOpenError for a file) when the bytes do not all go; a file is replaced
   // only once the new one is complete.
   void SaveToStream(TStream& Stream);
+  // Saves the whole drawing to the file FileName (see SaveToStream).
   void SaveToFile(const String& FileName);
   // Replaces the drawing by the file's, whose records may be of any known format version. Ids
   // are issued afresh. Any error raises (EReadError, EFOpenError) and leaves the surface
   // exactly as it was. Notes, when given, hear what was left out without failing.
   void LoadFromStream(TStream& Stream, TRecordNotes* Notes = nullptr);
+  // Replaces the drawing by the file's (see LoadFromStream).
   void LoadFromFile(const String& FileName, TRecordNotes* Notes = nullptr);
   // AShapes with all their members as a drawing file; relations to shapes outside are cut.
   void SaveShapesToStream(const TArrMyShape& AShapes, TStream& Stream);
@@ -314,37 +442,63 @@ class TZiVAD : public TGraphicControl {
   // The desktop clipboard: the selection as drawing-file bytes under ClipboardFormat plus a
   // picture. False when there is nothing to copy or paste.
   static constexpr const char* ClipboardFormat = "application/x-zivad-drawing";
+  // Puts the selection on the desktop clipboard; false when nothing is selected.
   bool CopySelection();
+  // Copies the selection to the clipboard and deletes it; false when nothing is selected.
   bool CutSelection();
+  // Adds the drawing on the clipboard; false when there is none.
   bool PasteFromClipboard();
 
   // The dialog the text tool opens to edit a text's lines (installed by the host).
   TStringsEditor StringsEditor;
 
   // ===== events =====
+  // Raised when a layer is made.
   TLayerOp OnNewLayer;
+  // Raised when a layer is removed.
   TLayerOp OnDeleteLayer;
+  // Raised when a shape is stored; the handler may replace it.
   TShapeAdded OnShapeAdded;
+  // Raised before a shape is deleted.
   TShapeDeleted OnShapeDeleted;
+  // Raised when the user selects a shape with the mouse.
   TShapeSelected OnShapeSelected;
+  // Raised before a group member is selected; the handler may refuse.
   TChildhapeSelected OnChildShapeSelected;
+  // Raised while a shape is dragged; the handler may change the target point.
   TShapeMouseDraggingSizingRotating OnShapeMouseDragging;
+  // Raised when a shape was dropped.
   TShapeMouseDraggingSizingRotating OnShapeMouseDragged;
+  // Raised while a shape is resized; the handler may change the target point.
   TShapeMouseDraggingSizingRotating OnShapeMouseResizing;
+  // Raised when a resize step was applied.
   TShapeMouseDraggingSizingRotating OnShapeMouseResized;
+  // Raised when a resize with the mouse ends.
   TShapeMouseDraggingSizingRotating OnShapeMouseResizeFinished;
+  // Raised while a shape is turned; the handler may change the target point.
   TShapeMouseDraggingSizingRotating OnShapeMouseRotating;
+  // Raised when a turn with the mouse ends.
   TShapeMouseDraggingSizingRotating OnShapeMouseRotated;
+  // Raised after the whole drawing was dragged.
   TWholeDragOperation OnWholeDragged;
+  // Raised before code moves a shape (CodeDragShape).
   TShapeCodeDraggingSizing OnShapeCodeDragging;
+  // Declared for a turn by code; the surface itself does not raise it.
   TShapeCodeRotating OnShapeCodeRotating;
+  // Raised when the mouse comes over a shape.
   TEnterLeaveShape OnMouseEnterShape;
+  // Raised when the mouse leaves a shape.
   TEnterLeaveShape OnMouseLeaveShape;
+  // Raised when a node was added to a polyline or polygon.
   TNodeAdded OnNodeAdded;
+  // Raised when a node was removed from a polyline or polygon.
   TNodeDeleted OnNodeDeleted;
+  // Raised when the tool goes back to selecting.
   TActionToolToSelecting OnActionToolToSelecting;
+  // Raised after each paint.
   TNotifyEvent OnPaint;
 
+  // Forgets LabelXY or LabelValue when that label is going.
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // ===== obstacle-avoiding router =====
@@ -368,50 +522,74 @@ class TZiVAD : public TGraphicControl {
   // ===== interaction =====
   // The left button edits through the current tool; the host forwards its mouse and keys here.
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The host forwards mouse moves here.
   void MouseMove(TShiftState Shift, int X, int Y) override;
+  // The host forwards button releases here.
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // Delete removes the selection (journalled), the arrows nudge it by a pixel (Shift: by the
   // grid), Escape gives up the shape being drawn or the operation under way.
   void KeyDown(Word Key, TShiftState Shift) override;
 
+  // Whether a mouse button is down on the surface.
   bool MouseIsDown = false;
+  // Where the button went down, in device pixels.
   TPoint DownPoint;
+  // The latest mouse position, in device pixels.
   TPoint CurPoint;
   // Set by each completed editing mouse operation; for the host, the surface never reads it.
   bool Modified = false;
   // The top-level shape last reported under the mouse by the enter and leave events.
   TMyShape* HotShape = nullptr;
+  // Index of the shape a connector end is about to attach to; -1 for none.
   int LinkTargetIndex = -1;
+  // Index of the anchor a connector end is about to attach to; -1 for none.
   int LinkTargetAnchor = -1;
 
+  // Shows the mouse position in LabelXY.
   void ShowXY(int X, int Y);
+  // Shows Text in LabelValue.
   void ShowValue(const String& Text);
   // Device point in the corner system of XYMode (its own inverse).
   [[nodiscard]] TPoint DeviceToXY(TPoint P) const { return XYConvert(P); }
+  // Holds P on the axes DragMode allows, relative to Ref.
   void ApplyDragMode(TPoint Ref, TPoint& P) const;
   // Grid and shape-edge snapping of a device point; true when it snapped.
   bool SnapPoint(int& X, int& Y);
   // Corrects (X, Y) so that the box R, moved with it, lands by its nearest corner.
   void SnapRect(const TRect& R, int& X, int& Y);
+  // Applies snapping and the Shift constraints to a point of a shape being drawn.
   void ConstrainCreatePoint(TShiftState Shift, TMyShape* Shape, TPoint& P, TPoint Ref);
+  // Applies snapping and the Shift constraints to a point of a shape being resized.
   void ConstrainResizePoint(TShiftState Shift, TMyShape* Shape, TPoint& P, TPoint Ref);
   // Drags the shape's HotIndex handle from From to To (device); a group scales its members.
   void ResizeShape(TMyShape* Shape, TMyPoint From, TMyPoint To);
+  // True when device point P hits Shape.
   [[nodiscard]] bool ShapeHit(TCanvas& ACanvas, TMyShape* Shape, TPoint P);
+  // True when Shape lies inside the box from P1 to P2.
   [[nodiscard]] bool ShapeInRect(TPoint P1, TPoint P2, TMyShape* Shape) const;
+  // The shapes of layer LayerId, appended to List.
   void LayerShapes(int LayerId, TArrMyShape& List) const;
+  // Moves Shape and its members by (DX, DY).
   void MoveShapeBy(TMyShape* Shape, Double DX, Double DY);
+  // Draws the XOR outline of Shape moved from From to To.
   void DrawShapeMoving(TCanvas& ACanvas, TMyShape* Shape, TPoint From, TPoint To);
+  // Draws the XOR outline of Shape turned by AAngle radians about C.
   void DrawShapeRotating(TCanvas& ACanvas, TMyShape* Shape, Extended AAngle, TMyPoint C);
+  // Moves Shape by (DX, DY) from code, raising OnShapeCodeDragging.
   void CodeDragShape(TMyShape* Shape, Double DX, Double DY);
+  // Records the shape under the mouse and raises OnMouseEnterShape or OnMouseLeaveShape.
   void SetHotShape(TMyShape* Shape, bool Entered, TPoint P);
+  // Releases the cursor confinement and restores the cross cursor (with MouseEffect).
   void EndMouseCapture();
+  // Keeps the cursor inside ScreenRect.
   void ClipCursorTo(const TRect& ScreenRect);
   // True while an XOR preview (rubber band, outline) is on the control's canvas.
   [[nodiscard]] bool PreviewShown() const { return bool(FPreview); }
 
  protected:
+  // Paints the control: background, grid, shapes and selection handles.
   void Paint() override;
+  // Takes the page size from the control's new size.
   void Resize() override;
 
  private:

@@ -6,3 +6,4 @@
 #include "cad/Shapes.h"
 #include "cad/ShapeKinds.h"
 #include "cad/Surface.h"
+#include "cad/Version.h"
