@@ -213,6 +213,8 @@ void BuildTextFont(TCanvas& Canvas, const TFont& AFont, Double AAngle, Double AZ
   TFont& F = Canvas.Font();
   if (ForDrawing) F.SetColor(AFont.Color());
   const bool OnPaper = IsPrinterCanvas(Canvas);
+  // On paper a point is a point at the printer's resolution.
+  if (OnPaper && Printer().Printing()) F.SetPixelsPerInch(Printer().Resolution());
   F.SetSize(OnPaper ? AFont.Size() : Round(AFont.Size() * AZoom));
   TLogFont LF = F.LogFont();
   const TFontStyles St = AFont.Style();
