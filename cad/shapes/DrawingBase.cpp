@@ -97,6 +97,8 @@ std::optional<TGeometricPen> TMyShape::SelectGeometricPen(TCanvas& Canvas, TPenS
   Selected = false;
   // Pen widths grow with the zoom only on paper; on screen they stay as given.
   if (IsPrinterCanvas(Canvas)) Width = std::max(1, Round(Zoom() * Width));
+  // Outlines on a monochrome printer are grey like the canvas pen PrepareCanvas set.
+  if (IsPrinterCanvas(Canvas) && IsMonochromePrinter()) Color = GreyOf(Color);
   TGeometricPen Pen;
   Pen.Style = Style;
   Pen.Width = Width;
@@ -117,8 +119,17 @@ void TMyShape::FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool 
   if (Fill && Count > 0) {
     const TRegion Rgn = TRegion::Polygon(Pts.data(), Count, TPolyFillMode::WINDING);
     if (FGradientStyle != TGradientStyle::gsNone) PaintGradientInRegion(Canvas, Rgn);
-    // A clear brush fills nothing, so a gradient painted above stays visible.
-    Canvas.FillRgn(Rgn, *FBrush);
+    // A clear brush fills nothing, so a gradient painted above stays visible. A monochrome
+    // printer gets the grey of the brush, as the canvas brush PrepareCanvas set.
+    if (IsPrinterCanvas(Canvas) && IsMonochromePrinter()) {
+      TBrush Grey;
+      Grey.Assign(*FBrush);
+      Grey.SetColor(GreyOf(FBrush->Color()));
+      Grey.SetStyle(FBrush->Style());
+      Canvas.FillRgn(Rgn, Grey);
+    } else {
+      Canvas.FillRgn(Rgn, *FBrush);
+    }
     Canvas.SelectClipRgn(nullptr);
   }
   if (Pts.empty()) return;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "cad/CadTestSupport.h"
@@ -91,7 +92,11 @@ class PrintExport : public ::testing::Test {
     Oval->SetColorBegin(clBlue);
     Oval->SetColorEnd(clYellow);
     Oval->SetGradientStyle(TGradientStyle::gsLinearH);
-    Cad.AddShape(&Cad, TDrawTool::SpLine, "Arrow", {TMyPoint{100, 400}, TMyPoint{500, 450}}, 0, "");
+    Oval->Brush().SetStyle(TBrushStyle::bsClear);  // a solid brush would cover the gradient
+    const int A = Cad.AddShape(&Cad, TDrawTool::SpLine, "Arrow",
+                               {TMyPoint{100, 400}, TMyPoint{500, 450}}, 0, "");
+    ShapeCast<TMyLine>(Cad.ShapeByIndex(Cad.IndexOfShapeId(A)))
+        ->SetArrowStyle(TArrowStyle::ADouble);
     Cad.AddShape(&Cad, TDrawTool::SpPolygon, "Tri",
                  {TMyPoint{150, 600}, TMyPoint{350, 560}, TMyPoint{260, 760}}, 0, "");
     Cad.AddShape(&Cad, TDrawTool::SpText, "Words", test::Box(420, 600, 700, 700), 0, "Hello");
@@ -130,12 +135,17 @@ TEST_F(PrintExport, PdfPutsHeadAndFootWhereTheSettingsSay) {
     for (const auto& [Word, Head] : {std::pair{"Headline", true}, std::pair{"Footnote", false}}) {
       const TWordBox& B = W.at(Word);
       SCOPED_TRACE(Word);
-      if (K.Align == TAlignment::taLeftJustify) EXPECT_NEAR(B.XMin, 25 * PtPerMM, 1.5);
-      if (K.Align == TAlignment::taRightJustify) EXPECT_NEAR(B.XMax, PageW - 30 * PtPerMM, 1.5);
-      if (K.Align == TAlignment::taCenter) EXPECT_NEAR((B.XMin + B.XMax) / 2, PageW / 2, 1.5);
+      double Got = (B.XMin + B.XMax) / 2, Want = PageW / 2;
+      if (K.Align == TAlignment::taLeftJustify) {
+        Got = B.XMin;
+        Want = 25 * PtPerMM;
+      } else if (K.Align == TAlignment::taRightJustify) {
+        Got = B.XMax;
+        Want = PageW - 30 * PtPerMM;
+      }
+      EXPECT_NEAR(Got, Want, 1.5);
       // The text cell starts at the head distance and ends at the foot distance.
-      if (Head) EXPECT_NEAR(B.YMin, 15 * PtPerMM, 3);
-      if (!Head) EXPECT_NEAR(B.YMax, PageH - 12 * PtPerMM, 3);
+      EXPECT_NEAR(Head ? B.YMin : B.YMax, Head ? 15 * PtPerMM : PageH - 12 * PtPerMM, 3);
     }
     // The text shape's text stays text too.
     EXPECT_TRUE(W.count("Hello"));
@@ -191,7 +201,7 @@ TEST_F(PrintExport, PdfDrawsTheBorderAtItsDistancesAndTheShapesAtRealSize) {
   Cad.SetPrintABorder(false);
   ASSERT_TRUE(Cad.PrintToPdf(Pdf.toStdString()));
   const QImage Plain = RenderPdf(Pdf, 96);
-  EXPECT_FALSE(DarkNear(L, 600, true));
+  EXPECT_GT(qGray(Plain.pixel(L, 600)), 200);
 }
 
 TEST_F(PrintExport, PdfBackgroundAndMonochromeFollowThePrinterRules) {
@@ -316,16 +326,38 @@ TEST_F(PrintExport, SvgRenderedByQtMatchesTheScreen) {
     QPainter P(&Img);
     R.render(&P);
   }
-  // Edges differ by antialiasing; everything else agrees.
+  if (qEnvironmentVariableIsSet("ZV_KEEP_PICTURES")) {
+    Img.save("/tmp/zv_svg_render.png");
+    QFile::copy(Svg, "/tmp/zv_page.svg");
+  }
+  // Qt's renderer smooths edges: a pixel matches when the render has its colour within one
+  // pixel of it, in both directions.
+  auto Near = [](const std::function<QRgb(int, int)>& A, const std::function<QRgb(int, int)>& B,
+                 int X, int Y, int W, int H) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int QX = X + dx, QY = Y + dy;
+        if (QX >= 0 && QY >= 0 && QX < W && QY < H && Diff(A(X, Y), B(QX, QY)) <= 64) return true;
+      }
+    return false;
+  };
+  const std::function<QRgb(int, int)> OnScreen = [&](int X, int Y) {
+    return ScreenPixel(Cad, X, Y);
+  };
+  const std::function<QRgb(int, int)> InSvg = [&](int X, int Y) { return Img.pixel(X, Y); };
   int Inked = 0, Far = 0;
   for (int Y = 0; Y < Img.height(); ++Y) {
     for (int X = 0; X < Img.width(); ++X) {
-      const QRgb S = ScreenPixel(Cad, X, Y);
-      if (S != qRgb(255, 255, 255)) ++Inked;
-      if (Diff(S, Img.pixel(X, Y)) > 64) ++Far;
+      if (OnScreen(X, Y) == qRgb(255, 255, 255) && InSvg(X, Y) == qRgb(255, 255, 255)) continue;
+      ++Inked;
+      if (!Near(OnScreen, InSvg, X, Y, Img.width(), Img.height()) ||
+          !Near(InSvg, OnScreen, X, Y, Img.width(), Img.height())) {
+        ++Far;
+      }
     }
   }
   ASSERT_GT(Inked, 20000);
+  // What is left are the smoothed edges of thin slanted lines.
   EXPECT_LT(Far, Inked / 25) << Far << " of " << Inked;
   // Inside the gradient: the screen's colours, blue on the left, yellow on the right.
   for (const int X : {420, 500, 580}) {
@@ -333,6 +365,17 @@ TEST_F(PrintExport, SvgRenderedByQtMatchesTheScreen) {
     EXPECT_LT(Diff(ScreenPixel(Cad, X, 175), Img.pixel(X, 175)), 24);
   }
   EXPECT_LT(Diff(Img.pixel(200, 150), qRgb(255, 0, 0)), 8);
+  // Both arrowheads are there, as large as on the screen.
+  for (const QRect& Head : {QRect(100, 392, 30, 16), QRect(470, 440, 30, 16)}) {
+    int OnScreenDark = 0, InSvgDark = 0;
+    for (int Y = Head.top(); Y <= Head.bottom(); ++Y)
+      for (int X = Head.left(); X <= Head.right(); ++X) {
+        OnScreenDark += qGray(OnScreen(X, Y)) < 128;
+        InSvgDark += qGray(InSvg(X, Y)) < 128;
+      }
+    EXPECT_GT(OnScreenDark, 60);
+    EXPECT_NEAR(InSvgDark, OnScreenDark, OnScreenDark / 4);
+  }
   // Text is text.
   QFile F(Svg);
   ASSERT_TRUE(F.open(QIODevice::ReadOnly));
