@@ -39,15 +39,16 @@ class EditorScenario : public ::testing::Test {
     W.reset();
   }
   QWidget* Surface() { return W->Host(); }
-  void Drag(QPoint From, QPoint To) {
-    QTest::mousePress(Surface(), Qt::LeftButton, Qt::NoModifier, From);
+  // The box tools: a click fixes a corner, the band follows the mouse, a second click ends.
+  void DrawBox(QPoint From, QPoint To) {
+    QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, From);
     for (int i = 1; i <= 4; ++i) {
       const QPoint P = From + (To - From) * i / 4;
-      QMouseEvent E(QEvent::MouseMove, QPointF(P), Surface()->mapToGlobal(QPointF(P)), Qt::NoButton,
-                    Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent E(QEvent::MouseMove, QPointF(P), Surface()->mapToGlobal(QPointF(P)),
+                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
       QApplication::sendEvent(Surface(), &E);
     }
-    QTest::mouseRelease(Surface(), Qt::LeftButton, Qt::NoModifier, To);
+    QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, To);
     QApplication::processEvents();
   }
   void Trigger(const char* Name) {
@@ -71,7 +72,7 @@ TEST_F(EditorScenario, DrawEditSaveOpenAndExport) {
 
   // Draw a rectangle with the tool from the menu.
   Trigger("tool_Rectangle");
-  Drag({100, 100}, {300, 220});
+  DrawBox({100, 100}, {300, 220});
   ASSERT_EQ(Cad.ShapeCount(), 1);
   TMyShape* Box = Cad.ShapeByIndex(0);
   EXPECT_TRUE(W->windowTitle().contains("*")) << W->windowTitle().toStdString();
@@ -151,7 +152,8 @@ TEST_F(EditorScenario, DrawEditSaveOpenAndExport) {
 
 TEST_F(EditorScenario, QuitAsksAboutUnsavedChanges) {
   Trigger("tool_Ellipse");
-  Drag({120, 120}, {220, 200});
+  DrawBox({120, 120}, {220, 200});
+  ASSERT_EQ(W->Surface().ShapeCount(), 1);
   ASSERT_TRUE(W->IsDirty());
   SaveAnswer = QMessageBox::Cancel;
   EXPECT_FALSE(W->close()) << "cancel keeps the window";
@@ -174,7 +176,7 @@ TEST_F(EditorScenario, LayersPanelAddsRenamesHidesLocksAndDeletes) {
   EXPECT_EQ(Errors.size(), 1) << "a name twice is refused";
 
   Trigger("tool_Rectangle");
-  Drag({300, 300}, {400, 380});
+  DrawBox({300, 300}, {400, 380});
   ASSERT_EQ(Cad.ShapeCount(), 1);
   EXPECT_EQ(Cad.ShapeByIndex(0)->LayerId, Cad.Layers[1].Id);
 
