@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -44,8 +45,8 @@ class EditorScenario : public ::testing::Test {
     QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, From);
     for (int i = 1; i <= 4; ++i) {
       const QPoint P = From + (To - From) * i / 4;
-      QMouseEvent E(QEvent::MouseMove, QPointF(P), Surface()->mapToGlobal(QPointF(P)),
-                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QMouseEvent E(QEvent::MouseMove, QPointF(P), Surface()->mapToGlobal(QPointF(P)), Qt::NoButton,
+                    Qt::NoButton, Qt::NoModifier);
       QApplication::sendEvent(Surface(), &E);
     }
     QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, To);
@@ -81,6 +82,12 @@ TEST_F(EditorScenario, DrawEditSaveOpenAndExport) {
   EXPECT_NEAR(Box->Anchors[0].X, 200, 1);
   EXPECT_NEAR(Box->Anchors[0].Y, 100, 1);
   EXPECT_FALSE(W->Properties()->isEnabled() && Cad.Selection.empty());
+
+  // The status bar tells the mouse position in millimetres: 96 pixels are an inch.
+  QMouseEvent Hover(QEvent::MouseMove, QPointF(96, 192), Surface()->mapToGlobal(QPointF(96, 192)),
+                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Surface(), &Hover);
+  EXPECT_EQ(W->findChild<QLabel*>("status_xy")->text(), QString("X 25.40 mm   Y 50.80 mm"));
 
   // Select it and edit its properties through the panel's widgets.
   Trigger("tool_Select");

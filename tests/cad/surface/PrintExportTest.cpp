@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -19,6 +20,7 @@
 
 #include "cad/CadTestSupport.h"
 #include "cad/cad.h"
+#include "platform/QtPrinting.h"
 
 namespace cad {
 namespace {
@@ -220,6 +222,30 @@ TEST_F(PrintExport, PdfBackgroundAndMonochromeFollowThePrinterRules) {
   Page = RenderPdf(Pdf, 48);
   EXPECT_LT(Diff(Page.pixel(5, 5), qRgb(0, 128, 0)), 6);
   EXPECT_LT(Diff(Page.pixel(100, 75), qRgb(255, 0, 0)), 6);
+}
+
+TEST_F(PrintExport, PrintPageOnAHostDeviceUsesItsResolutionAndPaper) {
+  // What a host does with the printer its print dialog returned, here with a PDF device.
+  const QString Pdf = File("host.pdf");
+  {
+    QPdfWriter Device(Pdf);
+    Device.setResolution(600);
+    Device.setPageSize(QPageSize(QPageSize::A5));
+    Device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    EXPECT_THROW(Cad.PrintPage(), platform::EInvalidOperation) << "no job yet";
+    platform::BeginDocOn(Printer(), Device, false);
+    EXPECT_EQ(Printer().Resolution(), 600);
+    ASSERT_TRUE(Cad.PrintPage());
+    Printer().EndDoc();
+  }
+  EXPECT_EQ(Cad.Zoom(), 1.0);
+  const QImage Page = RenderPdf(Pdf, 96);
+  // A5: 148 x 210 mm.
+  EXPECT_NEAR(Page.width(), 559, 1);
+  EXPECT_NEAR(Page.height(), 794, 1);
+  // The rectangle at its real size whatever the device's resolution.
+  EXPECT_LT(Diff(Page.pixel(200, 150), qRgb(255, 0, 0)), 8);
+  EXPECT_EQ(qGray(Page.pixel(95, 150)), 255);
 }
 
 TEST_F(PrintExport, LandscapePageGivesALandscapePdf) {
