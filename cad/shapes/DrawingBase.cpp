@@ -53,6 +53,15 @@ TColor GreyOf(TColor C) {
 
 }  // namespace
 
+TBrush& FillBrushFor(const TCanvas& Canvas, TBrush& Own, TBrush& Scratch) {
+  if (!IsPrinterCanvas(Canvas) || !IsMonochromePrinter()) return Own;
+  Scratch.Assign(Own);
+  // Colour before style: setting a colour turns a clear brush solid.
+  Scratch.SetColor(GreyOf(Own.Color()));
+  Scratch.SetStyle(Own.Style());
+  return Scratch;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TMyShape - pen and brush on the canvas
 // ---------------------------------------------------------------------------------------------
@@ -121,15 +130,8 @@ void TMyShape::FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool 
     if (FGradientStyle != TGradientStyle::gsNone) PaintGradientInRegion(Canvas, Rgn);
     // A clear brush fills nothing, so a gradient painted above stays visible. A monochrome
     // printer gets the grey of the brush, as the canvas brush PrepareCanvas set.
-    if (IsPrinterCanvas(Canvas) && IsMonochromePrinter()) {
-      TBrush Grey;
-      Grey.Assign(*FBrush);
-      Grey.SetColor(GreyOf(FBrush->Color()));
-      Grey.SetStyle(FBrush->Style());
-      Canvas.FillRgn(Rgn, Grey);
-    } else {
-      Canvas.FillRgn(Rgn, *FBrush);
-    }
+    TBrush Grey;
+    Canvas.FillRgn(Rgn, FillBrushFor(Canvas, *FBrush, Grey));
     Canvas.SelectClipRgn(nullptr);
   }
   if (Pts.empty()) return;
