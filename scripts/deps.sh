@@ -6,7 +6,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  poppler-utils
   libjpeg-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation

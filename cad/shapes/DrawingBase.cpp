@@ -53,6 +53,15 @@ TColor GreyOf(TColor C) {
 
 }  // namespace
 
+TBrush& FillBrushFor(const TCanvas& Canvas, TBrush& Own, TBrush& Scratch) {
+  if (!IsPrinterCanvas(Canvas) || !IsMonochromePrinter()) return Own;
+  Scratch.Assign(Own);
+  // Colour before style: setting a colour turns a clear brush solid.
+  Scratch.SetColor(GreyOf(Own.Color()));
+  Scratch.SetStyle(Own.Style());
+  return Scratch;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TMyShape - pen and brush on the canvas
 // ---------------------------------------------------------------------------------------------
@@ -97,6 +106,8 @@ std::optional<TGeometricPen> TMyShape::SelectGeometricPen(TCanvas& Canvas, TPenS
   Selected = false;
   // Pen widths grow with the zoom only on paper; on screen they stay as given.
   if (IsPrinterCanvas(Canvas)) Width = std::max(1, Round(Zoom() * Width));
+  // Outlines on a monochrome printer are grey like the canvas pen PrepareCanvas set.
+  if (IsPrinterCanvas(Canvas) && IsMonochromePrinter()) Color = GreyOf(Color);
   TGeometricPen Pen;
   Pen.Style = Style;
   Pen.Width = Width;
@@ -117,8 +128,10 @@ void TMyShape::FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool 
   if (Fill && Count > 0) {
     const TRegion Rgn = TRegion::Polygon(Pts.data(), Count, TPolyFillMode::WINDING);
     if (FGradientStyle != TGradientStyle::gsNone) PaintGradientInRegion(Canvas, Rgn);
-    // A clear brush fills nothing, so a gradient painted above stays visible.
-    Canvas.FillRgn(Rgn, *FBrush);
+    // A clear brush fills nothing, so a gradient painted above stays visible. A monochrome
+    // printer gets the grey of the brush, as the canvas brush PrepareCanvas set.
+    TBrush Grey;
+    Canvas.FillRgn(Rgn, FillBrushFor(Canvas, *FBrush, Grey));
     Canvas.SelectClipRgn(nullptr);
   }
   if (Pts.empty()) return;
@@ -213,6 +226,8 @@ void BuildTextFont(TCanvas& Canvas, const TFont& AFont, Double AAngle, Double AZ
   TFont& F = Canvas.Font();
   if (ForDrawing) F.SetColor(AFont.Color());
   const bool OnPaper = IsPrinterCanvas(Canvas);
+  // On paper a point is a point at the printer's resolution.
+  if (OnPaper && Printer().Printing()) F.SetPixelsPerInch(Printer().Resolution());
   F.SetSize(OnPaper ? AFont.Size() : Round(AFont.Size() * AZoom));
   TLogFont LF = F.LogFont();
   const TFontStyles St = AFont.Style();

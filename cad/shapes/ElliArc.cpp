@@ -194,7 +194,9 @@ void TMyElliArc::DrawCircleArc(TCanvas& Canvas, TPoint Q0, TPoint Q1, TPoint Q2,
   if (V.empty()) return;
   if (Fill && FArcStyle != TArcStyle::asArc) {
     // The brush only: a chord or sector has no gradient.
-    Canvas.FillRgn(TRegion::Polygon(V, TPolyFillMode::ALTERNATE), *FBrush);
+    TBrush Grey;
+    Canvas.FillRgn(TRegion::Polygon(V, TPolyFillMode::ALTERNATE),
+                   FillBrushFor(Canvas, *FBrush, Grey));
   }
   Emit(Canvas, V);
 }

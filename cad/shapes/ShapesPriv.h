@@ -13,6 +13,9 @@ void SetTraceCanvas(TCanvas& Canvas);
 // A printer with two colours: pens and brushes are drawn in grey there.
 [[nodiscard]] bool IsMonochromePrinter();
 [[nodiscard]] bool IsPrinterCanvas(const TCanvas& Canvas);
+// The brush a region of the shape is filled with: its own, or on a monochrome printer a copy in
+// the grey of its colour (kept in Scratch).
+[[nodiscard]] TBrush& FillBrushFor(const TCanvas& Canvas, TBrush& Own, TBrush& Scratch);
 
 // A gradient style's pattern: its size and the ramp index of each of its pixels.
 struct TGradientPattern {

@@ -399,12 +399,26 @@ void TCanvas::Impl::UpdateClip() {
     R = R ? R->intersected(U) : U;
   }
   HasClip = R.has_value();
+  ClipPath = QPainterPath();
   if (!HasClip) {
     Clip = QRegion();
     ClipBox = {};
     return;
   }
   Clip = *R;
+  if (Vector != nullptr) {
+    // A polygon clip stays the polygon on paper; anything else is its pixels.
+    const TRegion::Impl* U = Owner->FClip ? &Owner->FClip->impl() : nullptr;
+    if (U != nullptr && U->IsPolygon && !BaseClip && U->Outline.size() >= 3) {
+      QPolygonF Poly;
+      for (const TPoint& P : U->Outline) Poly << QPointF(P.X, P.Y);
+      ClipPath.addPolygon(Poly);
+      ClipPath.closeSubpath();
+      ClipPath.setFillRule(U->Mode == TPolyFillMode::WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    } else {
+      ClipPath.addRegion(Clip);
+    }
+  }
   for (const QRect& Q : Clip)
     ClipRects.push_back({Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height()});
   const QRect B = Clip.boundingRect();
@@ -430,8 +444,15 @@ TCanvas::~TCanvas() {
   }
 }
 
-int TCanvas::Width() const { return FImpl->Target != nullptr ? FImpl->Target->Width() : 0; }
-int TCanvas::Height() const { return FImpl->Target != nullptr ? FImpl->Target->Height() : 0; }
+int TCanvas::Width() const {
+  if (FImpl->Vector != nullptr) return FImpl->VectorSize.width();
+  return FImpl->Target != nullptr ? FImpl->Target->Width() : 0;
+}
+int TCanvas::Height() const {
+  if (FImpl->Vector != nullptr) return FImpl->VectorSize.height();
+  return FImpl->Target != nullptr ? FImpl->Target->Height() : 0;
+}
+bool TCanvas::IsVector() const { return FImpl->Vector != nullptr; }
 
 namespace {
 
@@ -690,6 +711,11 @@ void TCanvas::LineTo(int X, int Y) {
     FPenPos = {X, Y};
     return;
   }
+  if (I.Vector != nullptr) {
+    vec::Line(*this, DevicePoint(FOrigin, FPenPos), DevicePoint(FOrigin, {X, Y}));
+    FPenPos = {X, Y};
+    return;
+  }
   Session S(I);
   const TPoint Pts[2] = {DevicePoint(FOrigin, FPenPos), DevicePoint(FOrigin, {X, Y})};
   FPenPos = {X, Y};
@@ -710,6 +736,10 @@ void TCanvas::Polyline(const std::vector<TPoint>& Given) {
       I.Path.push_back({Points[i], TPathPointType::LineTo});
     return;
   }
+  if (I.Vector != nullptr) {
+    vec::Poly(*this, Points, false);
+    return;
+  }
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
@@ -727,6 +757,10 @@ void TCanvas::Polygon(const std::vector<TPoint>& Given) {
     for (std::size_t i = 1; i < Points.size(); ++i)
       I.Path.push_back({Points[i], TPathPointType::LineTo});
     PathClose(I);
+    return;
+  }
+  if (I.Vector != nullptr) {
+    vec::Poly(*this, Points, true);
     return;
   }
   Session S(I);
@@ -783,6 +817,10 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
     }
     return;
   }
+  if (I.Vector != nullptr) {
+    vec::Bezier(*this, Points);
+    return;
+  }
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
@@ -819,6 +857,10 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     return;
   }
   if (IsRectEmpty(B)) return;
+  if (I.Vector != nullptr) {
+    vec::Rectangle(*this, B);
+    return;
+  }
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
@@ -882,6 +924,10 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     return;
   }
   if (IsRectEmpty(B)) return;
+  if (I.Vector != nullptr) {
+    vec::Ellipse(*this, B);
+    return;
+  }
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
@@ -919,6 +965,10 @@ void TCanvas::FillRect(const TRect& Given) {
   auto& I = *FImpl;
   const TRect R = DeviceRect(FOrigin, Given);
   if (IsRectEmpty(R)) return;
+  if (I.Vector != nullptr) {
+    vec::FillRect(*this, R, false);
+    return;
+  }
   Session S(I);
   if (!S.Ok) return;
   TPaint BrushPt;
@@ -932,6 +982,10 @@ void TCanvas::FrameRect(const TRect& Given) {
   auto& I = *FImpl;
   const TRect R = DeviceRect(FOrigin, Given);
   if (IsRectEmpty(R)) return;
+  if (I.Vector != nullptr) {
+    vec::FillRect(*this, R, true);
+    return;
+  }
   Session S(I);
   if (!S.Ok) return;
   TPaint BrushPt;
@@ -963,6 +1017,15 @@ TColor TCanvas::Pixel(int GX, int GY) const {
 void TCanvas::SetPixel(int GX, int GY, TColor C) {
   auto& I = *FImpl;
   const int X = ShiftCoord(GX, FOrigin.X), Y = ShiftCoord(GY, FOrigin.Y);
+  if (I.Vector != nullptr) {
+    TBrush Saved;
+    Saved.Assign(FBrush);
+    FBrush.SetColor(C);
+    FBrush.SetStyle(TBrushStyle::bsSolid);
+    vec::FillRect(*this, {X, Y, X + 1, Y + 1}, false);
+    FBrush.Assign(Saved);
+    return;
+  }
   Session S(I);
   if (!S.Ok || !PtInRect(S.Window, {X, Y})) return;
   if (I.HasClip && !I.Clip.contains(QPoint(X, Y))) return;
@@ -1065,6 +1128,14 @@ void BlitPicture(Session& S, const TRect& Dst, const QImage& SrcImg, const std::
 void TCanvas::Draw(int X, int Y, const TBitmap& Graphic) {
   auto& I = *FImpl;
   if (Graphic.Empty()) return;
+  if (I.Vector != nullptr) {
+    auto& G = const_cast<TBitmap&>(Graphic).impl();
+    const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
+    const TPoint D = DevicePoint(FOrigin, {X, Y});
+    vec::Picture(*this, Bounds(D.X, D.Y, Graphic.Width(), Graphic.Height()), G.Image, G.Palette,
+                 {0, 0, Graphic.Width(), Graphic.Height()}, T);
+    return;
+  }
   Session S(I);
   if (!S.Ok) return;
   auto& G = const_cast<TBitmap&>(Graphic).impl();
@@ -1078,6 +1149,13 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Graphic) {
 void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
   auto& I = *FImpl;
   if (Graphic.Empty()) return;
+  if (I.Vector != nullptr) {
+    auto& G = const_cast<TBitmap&>(Graphic).impl();
+    const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
+    vec::Picture(*this, DeviceRect(FOrigin, R), G.Image, G.Palette,
+                 {0, 0, Graphic.Width(), Graphic.Height()}, T);
+    return;
+  }
   Session S(I);
   if (!S.Ok) return;
   auto& G = const_cast<TBitmap&>(Graphic).impl();
@@ -1090,7 +1168,12 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
 void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect) {
   auto& I = *FImpl;
   TBitmap* From = Source.FImpl->Target;
-  if (From == nullptr || From->Empty()) return;
+  if (From == nullptr || From->Empty() || Source.FImpl->Vector != nullptr) return;
+  if (I.Vector != nullptr) {
+    vec::Picture(*this, DeviceRect(FOrigin, Dest), From->impl().Image, From->impl().Palette,
+                 DeviceRect(Source.FOrigin, SourceRect), -1);
+    return;
+  }
   Session S(I);
   if (!S.Ok) return;
   auto& G = From->impl();
@@ -1132,6 +1215,10 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
         I.Path.push_back({{Round(Poly[k].x()), Round(Poly[k].y())}, TPathPointType::LineTo});
       PathClose(I);
     }
+    return;
+  }
+  if (I.Vector != nullptr) {
+    vec::Text(*this, DevicePoint(FOrigin, {X, Y}), Q);
     return;
   }
   Session S(I);
@@ -1192,6 +1279,16 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
 
 void TCanvas::FillRgn(const TRegion& Region, TBrush& WithBrush) {
   auto& I = *FImpl;
+  if (I.Vector != nullptr) {
+    if (FOrigin.X == 0 && FOrigin.Y == 0) {
+      vec::FillRegion(*this, Region, WithBrush);
+    } else {
+      TRegion Shifted = Region;
+      Shifted.Offset(-FOrigin.X, -FOrigin.Y);
+      vec::FillRegion(*this, Shifted, WithBrush);
+    }
+    return;
+  }
   Session S(I);
   if (!S.Ok) return;
   TPaint BrushPt;
@@ -1342,6 +1439,13 @@ void StrokeFigures(const std::vector<Figure>& Figs, const StrokeStyle& St, const
 
 void TCanvas::StrokePath() {
   auto& I = *FImpl;
+  if (I.Vector != nullptr) {
+    const std::vector<TPathPoint> Path = std::move(I.Path);
+    I.Path.clear();
+    I.InPath = false;
+    vec::PathOp(*this, Path, true, false);
+    return;
+  }
   const std::vector<Figure> Figs = Figures(I.Path);
   I.Path.clear();
   I.InPath = false;
@@ -1355,6 +1459,13 @@ void TCanvas::StrokePath() {
 
 void TCanvas::FillPath() {
   auto& I = *FImpl;
+  if (I.Vector != nullptr) {
+    const std::vector<TPathPoint> Path = std::move(I.Path);
+    I.Path.clear();
+    I.InPath = false;
+    vec::PathOp(*this, Path, false, true);
+    return;
+  }
   const std::vector<Figure> Figs = Figures(I.Path);
   I.Path.clear();
   I.InPath = false;
@@ -1371,6 +1482,13 @@ void TCanvas::FillPath() {
 
 void TCanvas::StrokeAndFillPath() {
   auto& I = *FImpl;
+  if (I.Vector != nullptr) {
+    const std::vector<TPathPoint> Path = std::move(I.Path);
+    I.Path.clear();
+    I.InPath = false;
+    vec::PathOp(*this, Path, true, true);
+    return;
+  }
   const std::vector<Figure> Figs = Figures(I.Path);
   I.Path.clear();
   I.InPath = false;

@@ -88,23 +88,11 @@ TApplication& Application() {
 // TPrinter
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-// An A4 page at the screen's 96 pixels per inch.
-constexpr int DefaultPageWidth = 794;
-constexpr int DefaultPageHeight = 1123;
-}  // namespace
-
-TPrinter::TPrinter() : FPage(std::make_unique<TBitmap>()) {
-  FPage->SetSize(DefaultPageWidth, DefaultPageHeight);
-}
-
-TPrinter::~TPrinter() = default;
-
 TCanvas& TPrinter::Canvas() { return FPage->Canvas(); }
 int TPrinter::ColorCount() const { return FPage->Canvas().ColorCount(); }
 void TPrinter::SetColorCount(int V) { FPage->Canvas().SetColorCount(V); }
-int TPrinter::PageWidth() const { return FPage->Width(); }
-int TPrinter::PageHeight() const { return FPage->Height(); }
+int TPrinter::PageWidth() const { return FPage->Canvas().Width(); }
+int TPrinter::PageHeight() const { return FPage->Canvas().Height(); }
 void TPrinter::SetPageSize(int W, int H) {
   if (W <= 0 || H <= 0) {
     throw EInvalidOperation("Invalid page size " + std::to_string(W) + " x " + std::to_string(H));

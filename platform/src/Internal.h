@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 
 #include <memory>
@@ -36,6 +37,8 @@ struct TRegion::Impl {
   TPolyFillMode Mode = TPolyFillMode::ALTERNATE;
   mutable bool Built = true;
   mutable QRegion Pixels;
+  // A polygon's own corners, for vector output, where the outline is drawn and not its pixels.
+  std::vector<TPoint> Outline;
 
   const QRegion& Region() const;
 };
@@ -109,9 +112,33 @@ struct TCanvas::Impl {
   std::vector<TPoint> Shifted;  // a call's points moved by the window origin
   raster::Edges Edges;
 
+  // Vector output: while set, drawing calls become operations of this painter (a PDF, SVG or
+  // printer document of VectorSize device units) instead of pixels of Target.
+  QPainter* Vector = nullptr;
+  QSize VectorSize;
+  QPainterPath ClipPath;  // the clip as an outline, for vector output (set with Clip)
+
   void ReleasePainter();
   void SetBaseClip(const std::optional<TRect>& R);
   void UpdateClip();
 };
+
+// The vector side of the canvas (VectorCanvas.cpp). Points are device units, the origin already
+// applied; each call reads the canvas's pen, brush, font and clip as the raster side does.
+namespace vec {
+void Line(TCanvas& C, TPoint A, TPoint B);
+void Poly(TCanvas& C, const std::vector<TPoint>& P, bool Closed);
+void Bezier(TCanvas& C, const std::vector<TPoint>& P);
+void Rectangle(TCanvas& C, const TRect& B);
+void Ellipse(TCanvas& C, const TRect& B);
+void FillRect(TCanvas& C, const TRect& B, bool FrameOnly);
+// Src is 24-bit or 8-bit with Pal; pixels of Transparent (or none when -1) are left out.
+void Picture(TCanvas& C, const TRect& Dst, const QImage& Src, const std::vector<TColor>& Pal,
+             const TRect& SrcR, TColor Transparent);
+void Text(TCanvas& C, TPoint At, const QString& Text);
+void FillRegion(TCanvas& C, const TRegion& R, TBrush& B);
+// The recorded path: stroked with the pen and/or filled with the brush.
+void PathOp(TCanvas& C, const std::vector<TPathPoint>& Path, bool Stroke, bool Fill);
+}  // namespace vec
 
 }  // namespace platform

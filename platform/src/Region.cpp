@@ -71,6 +71,7 @@ TRegion TRegion::Polygon(const TPoint* Points, int Count, TPolyFillMode Mode) {
   Impl& I = *R.FImpl;
   I.Edges.reserve(std::size_t(Count));
   raster::AddPolygon(I.Edges, Points, Count);
+  I.Outline.assign(Points, Points + Count);
   if (!I.Edges.empty()) {
     I.MinX = I.MaxX = I.Edges[0].X0;
     I.MinY = I.Edges[0].Y0;
@@ -152,6 +153,7 @@ void TRegion::Offset(int DX, int DY) {
     FImpl->MaxX += DX;
     FImpl->MinY += DY;
     FImpl->MaxY += DY;
+    for (TPoint& P : FImpl->Outline) P = {P.X + DX, P.Y + DY};
     FImpl->Built = false;  // rebuilt from the moved edges
     return;
   }

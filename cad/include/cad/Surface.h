@@ -76,6 +76,14 @@ void FreeObstacleRouting(TObstacleRouting* R);
 // one (the demo installs its string list editor); without one the text tool keeps its lines.
 using TStringsEditor = std::function<bool(TStrings& Lines)>;
 
+// What a PNG export of a surface shows (TZiVAD::ExportPng).
+struct TPngExport {
+  int DotsPerInch = 96;        // at the screen's pixels per inch: the screen's zoom 1
+  bool SelectionOnly = false;  // the selected shapes in their bounding box, else the page
+  bool Background = true;      // colour and picture; without it the PNG is transparent around
+  bool Grid = false;
+};
+
 // The drawing surface: a control that holds shapes in layers, paints them, edits them with the
 // mouse and tells its host through events.
 class TZiVAD : public TGraphicControl {
@@ -343,6 +351,33 @@ class TZiVAD : public TGraphicControl {
   [[nodiscard]] TColor ColorOfHot() const { return FColorOfHot; }
   void SetColorOfHot(TColor V);
 
+  // ===== print and export =====
+  // Progress of a long output: called with the shapes done and their total; returning false
+  // cancels the output, and then no file is written.
+  using TOutputProgress = std::function<bool(int Done, int Total)>;
+  // The page on the platform printer's running job (Printer().BeginDoc, or a host's device), at
+  // its real size: the background when PrintBackground, the shapes by the printer rules (pen
+  // widths grow with the print scale, grey on a monochrome printer), the print border, the page
+  // head and foot. False when cancelled; the host then aborts the job.
+  bool PrintPage(const TOutputProgress& Progress = {});
+  // The page as a one-page PDF of the surface's page size and orientation, through PrintPage.
+  // Monochrome prints as on a printer of two colours. False when cancelled (no file is written);
+  // EWriteError when the file cannot be written.
+  bool PrintToPdf(const String& FileName, bool Monochrome = false,
+                  const TOutputProgress& Progress = {});
+  // The page's shapes as an SVG picture at zoom 1, in screen pixels, with the page background
+  // (colour and picture) when WithBackground. False when cancelled; EWriteError on failure.
+  bool ExportSvg(const String& FileName, bool WithBackground = true,
+                 const TOutputProgress& Progress = {});
+  // A PNG picture of the page or the selection. False when cancelled or when there is nothing
+  // selected to export; EWriteError when the file cannot be written, EInvalidOperation for a
+  // resolution outside 1..2400 dots per inch, EInvalidGraphic for a picture beyond the bitmap
+  // limits.
+  bool ExportPng(const String& FileName, const TPngExport& Options = {},
+                 const TOutputProgress& Progress = {});
+  // The device box, at Zoom, that the given shapes paint (points, pens, arrowheads, texts).
+  [[nodiscard]] TRect ShapesPaintBox(const TArrMyShape& AShapes, Double AZoom);
+
   // ===== templates and behaviour switches =====
   // Arrowhead angle of new lines, in degrees (0..359).
   [[nodiscard]] int ArrowAngle() const { return FArrowAngle; }
@@ -595,6 +630,11 @@ class TZiVAD : public TGraphicControl {
  private:
   template <class F>
   void ChangePageOrRollBack(F&& Change);
+  // Output: the page background at Scale, and the shapes (all, or List) on any canvas.
+  void DrawPageBackground(TCanvas& Canvas, Double Scale, TPoint Corner);
+  bool DrawShapesForOutput(TCanvas& Canvas, TPoint Corner, const TArrMyShape* List,
+                           const TOutputProgress& Progress);
+  void DrawPageHeadFootBorder(TCanvas& Canvas, int Resolution);
   int FPageChangeDepth = 0;
   // Journals the tree, applies Flip to every unlocked shape in it, then sets its connectors once.
   void FlipShapeTree(TMyShape* AShape, void (TMyShape::*Flip)());

@@ -68,8 +68,39 @@ class TPrinter {
   // Writes what was drawn on the canvas to a PDF file (one page).
   void SaveToPdf(const String& FileName);
 
+  // ----- print jobs -----
+  // Between BeginDoc and EndDoc the printer's canvas (the same object) writes a vector document:
+  // figures as paths, text as text, at Resolution() units per inch, and its font's sizes are
+  // points at that resolution. PageWidth and PageHeight are the job's page in those units.
+  // Paper of the next job in millimetres as it lies (landscape: wider than high) and its
+  // resolution; a job on a host's device (QtPrinting.h) takes the device's instead.
+  void SetPaper(double WidthMM, double HeightMM);
+  void SetResolution(int DotsPerInch);
+  void SetTitle(const String& V) { FTitle = V; }
+  [[nodiscard]] double PaperWidthMM() const { return FPaperW; }
+  [[nodiscard]] double PaperHeightMM() const { return FPaperH; }
+  [[nodiscard]] int Resolution() const;
+  // A job that writes a PDF file (through a temporary file, renamed at EndDoc). EWriteError when
+  // the file cannot be created; EInvalidOperation while a job runs.
+  void BeginDoc(const String& PdfFileName);
+  void NewPage();
+  // Ends the job and puts the file in place (EWriteError when that fails).
+  void EndDoc();
+  // Drops the job; no file is written.
+  void Abort();
+  [[nodiscard]] bool Printing() const { return FJob != nullptr; }
+
+  struct TJob;
+  // Used by QtPrinting.h to start a job on a host's device.
+  void StartJob(std::unique_ptr<TJob> Job, int ColorCount);
+
  private:
   std::unique_ptr<TBitmap> FPage;
+  std::unique_ptr<TJob> FJob;
+  double FPaperW = 210, FPaperH = 297;
+  int FResolution = 300;
+  int FSavedColorCount = -1;
+  String FTitle;
 };
 TPrinter& Printer();
 

@@ -432,6 +432,10 @@ class TCanvas : public TPersistent {
   // --- device ---
   [[nodiscard]] int Width() const;
   [[nodiscard]] int Height() const;
+  // True while the canvas writes a vector document (PDF, SVG, a printer; see Documents.h):
+  // figures stay paths and text stays text there, and pen modes other than pmNop draw as pmCopy
+  // since a document has no pixels to combine with.
+  [[nodiscard]] bool IsVector() const;
   // Number of colours the device reports (-1 for true colour); a printer may say 2.
   [[nodiscard]] int ColorCount() const { return FColorCount; }
   void SetColorCount(int V) { FColorCount = V; }
