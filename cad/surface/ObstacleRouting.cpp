@@ -25,6 +25,10 @@ struct TObstacleRouting {
 
 void FreeObstacleRouting(TObstacleRouting* R) { delete R; }
 
+void ForgetObstacleRouting(TObstacleRouting* R) {
+  if (R) R->Valid = false;
+}
+
 }  // namespace detail
 
 namespace {

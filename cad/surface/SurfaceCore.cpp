@@ -58,6 +58,8 @@ void TZiVAD::ForgetShape(const TMyShape* S) {
     LitAnchorShape = nullptr;
     LitAnchorIndex = -1;
   }
+  // ===== obstacle-avoiding router: its picture names shapes by address =====
+  detail::ForgetObstacleRouting(FObstacleRouting.get());
 }
 
 TMyShape* TZiVAD::BeginDrawing(std::unique_ptr<TMyShape> AShape) {

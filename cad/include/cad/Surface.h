@@ -70,6 +70,8 @@ using TLinkLineUnroutable = std::function<void(TMyLinkLine* Line)>;
 namespace detail {
 struct TObstacleRouting;
 void FreeObstacleRouting(TObstacleRouting* R);
+// Makes the router take its picture of the drawing afresh (a shape left the surface).
+void ForgetObstacleRouting(TObstacleRouting* R);
 }  // namespace detail
 
 // Edits a string list in a modal dialog; returns true when the user confirmed. The host installs
