@@ -206,11 +206,15 @@ class TMyLinkLine : public TMyLine {
 
   // The shapes at the ends (nullptr when free) and the device points of the ends.
   [[nodiscard]] TMyShape* StartShape() const;
+  // The shape at the end (last point), nullptr when that end is free.
   [[nodiscard]] TMyShape* EndShape() const;
+  // The device position of the start's anchor, or of point 0 when the start is free.
   [[nodiscard]] TMyPoint StartAnchorPoint() const;
+  // The device position of the end's anchor, or of the last point when the end is free.
   [[nodiscard]] TMyPoint EndAnchorPoint() const;
   // 1 for a mostly horizontal segment (a tie too), 2 for a mostly vertical one.
   [[nodiscard]] static int SegmentAxis(TMyPoint A, TMyPoint B);
+  // The middle of segment A-B, measured along its axis from A.
   [[nodiscard]] static TMyPoint SegmentMidpoint(TMyPoint A, TMyPoint B);
   // Removes doubled points and near-straight bends (logical points; run by Draw).
   void TidyPoints();

@@ -83,7 +83,7 @@ struct TPngExport {
   int DotsPerInch = 96;        // at the screen's pixels per inch: the screen's zoom 1
   bool SelectionOnly = false;  // the selected shapes in their bounding box, else the page
   bool Background = true;      // colour and picture; without it the PNG is transparent around
-  bool Grid = false;
+  bool Grid = false;           // the grid drawn as on the screen
 };
 
 // The drawing surface: a control that holds shapes in layers, paints them, edits them with the
@@ -554,6 +554,7 @@ class TZiVAD : public TGraphicControl {
   // change affects (attached to a changed shape, passing by its old or new place, or sharing a
   // channel with one that moved). Returns how many connectors got new points.
   int RerouteLinkLines();
+  // Raised when the obstacle-avoiding router finds no way for a connector.
   TLinkLineUnroutable OnLinkLineUnroutable;
 
   // ===== interaction =====
@@ -827,8 +828,11 @@ class TZiVAD : public TGraphicControl {
   // Each journalled action can be undone and then redone, newest first; a new action drops what
   // was undone. The window is the journal's (UndoRedoSize actions).
   bool Undo();
+  // Does again the action undone last; false when there is none.
   bool Redo();
+  // Whether an action in the journal's window can be undone.
   [[nodiscard]] bool CanUndo() const;
+  // Whether an undone action can be done again.
   [[nodiscard]] bool CanRedo() const;
   // Raised whenever CanUndo or CanRedo changes.
   TNotifyEvent OnUndoRedoChange;
@@ -837,16 +841,23 @@ class TZiVAD : public TGraphicControl {
   // CombineSelected), which is selected and returned; nullptr when fewer than two shapes are
   // selected or one of them is locked.
   TMyGroup* GroupSelected();
+  // As GroupSelected, into a combined shape (one outline, an obstacle for connectors).
   TMyCombine* CombineSelected();
   // The selected groups give way to their members, which become selected; false when none.
   bool UngroupSelected();
   // The z-order of the selected shapes with their members; false when nothing moved.
   bool BringToFront();
+  // One step up: past the next shape tree above.
   bool BringForward();
+  // Below every other shape.
   bool SendToBack();
+  // One step down: past the next shape tree below.
   bool SendBackward();
+  // Whether GroupSelected and CombineSelected would act.
   [[nodiscard]] bool CanGroup() const;
+  // Whether UngroupSelected would act.
   [[nodiscard]] bool CanUngroup() const;
+  // Whether a z-order command would act on the selection.
   [[nodiscard]] bool CanReorder() const;
 
  private:
