@@ -143,6 +143,32 @@ int TZiVAD::FindLinkSegmentAt(TMyPoint& P, TMyLinkLine*& Line, const TMyLinkLine
   return -1;
 }
 
+TMyLinkLine* TZiVAD::AddLinkLine(TMyShape* From, int FromAnchor, TMyShape* To, int ToAnchor) {
+  for (TMyShape* S : {From, To})
+    if (!S || !S->IsStoredIn(*this) || S->IsLinkLine()) return nullptr;
+  if (!ValidAnchor(From, FromAnchor) || !ValidAnchor(To, ToAnchor)) return nullptr;
+  auto Made = std::make_unique<TMyLinkLine>(this);
+  TMyLinkLine* L = Made.get();
+  L->AppendZoomedPoint(From->ZoomedAnchor(FromAnchor));
+  L->AppendZoomedPoint(To->ZoomedAnchor(ToAnchor));
+  L->Centre = L->BoundsCorner(4);
+  L->ShapeId = NextShapeId;
+  L->ShapeIndex = ShapeCount();
+  L->SetName("Shape" + std::to_string(L->ShapeId));
+  std::unique_ptr<TMyShape> Owned = std::move(Made);
+  if (!StoreShape(Owned)) return nullptr;
+  L->StartShapeIndex = From->ShapeIndex;
+  L->StartAnchor = FromAnchor;
+  L->EndShapeIndex = To->ShapeIndex;
+  L->EndAnchor = ToAnchor;
+  RegisterLinkEnds(L);
+  RouteWholeConnector(*L);
+  if (FLinkRouter == TLinkRouter::lrAvoidObstacles) RouteLinkLineAroundObstacles(L);
+  RecordAction(TArrMyShape{L}, ACT_ADD);
+  Invalidate();
+  return L;
+}
+
 TMyLinkLine* TZiVAD::StorePieceOf(TMyLinkLine* Model, const TArrMyPoint& Logical) {
   auto Made = std::make_unique<TMyLinkLine>(this);
   TMyLinkLine* L = Made.get();

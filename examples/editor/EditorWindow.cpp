@@ -306,6 +306,17 @@ void EditorWindow::BuildMenus() {
   connect(Steps, &QAction::toggled, this,
           [this](bool On) { FCad->SetRotateConstraintDegree(On ? 15 : 0); });
 
+  // Connectors go around every closed shape here; the surface's own default keeps the probing
+  // router, so that drawings made elsewhere keep their routes.
+  QAction* Around = Add(View, "view_route_around", "&Route connectors around shapes", {}, [] {});
+  Around->setCheckable(true);
+  FCad->SetLinkRouter(TLinkRouter::lrAvoidObstacles);
+  Around->setChecked(true);
+  connect(Around, &QAction::toggled, this, [this](bool On) {
+    FCad->SetLinkRouter(On ? TLinkRouter::lrAvoidObstacles : TLinkRouter::lrProbing);
+    FCad->Invalidate();
+  });
+
   QMenu* ToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
   FTools = new QActionGroup(this);
   FTools->setExclusive(true);

@@ -57,6 +57,28 @@ void DrawSample(TZiVAD& Cad) {
   Cad.SelectShape(Tank);
 }
 
+// Boxes joined by connectors that go around a shape in their way and hop where they cross.
+void DrawConnectorSample(TZiVAD& Cad) {
+  TMyShape* A = Add(Cad, TDrawTool::SpRectangle, Box(60, 140, 180, 220));
+  TMyShape* B = Add(Cad, TDrawTool::SpRectangle, Box(520, 140, 640, 220));
+  TMyShape* Wall = Add(Cad, TDrawTool::SpRectangle, Box(300, 60, 380, 300));
+  TMyShape* C = Add(Cad, TDrawTool::SpEllipse, Box(280, 380, 400, 460));
+  TMyShape* D = Add(Cad, TDrawTool::SpRectangle, Box(280, 520, 400, 580));
+  TMyShape* E = Add(Cad, TDrawTool::SpRectangle, Box(20, 390, 100, 450));
+  Wall->Brush().SetColor(RGB(230, 230, 230));
+  for (TMyShape* S : {A, B, C, D, E}) S->Brush().SetColor(RGB(255, 236, 170));
+  auto Join = [&](TMyShape* From, int FromAnchor, TMyShape* To, int ToAnchor) {
+    if (TMyLinkLine* L = Cad.AddLinkLine(From, FromAnchor, To, ToAnchor)) L->Pen().SetWidth(2);
+  };
+  // Anchors run clockwise from the top: 0 top, 1 right, 2 bottom, 3 left.
+  Join(A, 1, B, 3);  // around the wall
+  Join(A, 2, D, 3);  // down and across
+  Join(C, 1, B, 2);  // up to B
+  Join(E, 1, C, 3);  // across the line from A to D: a hop
+  Cad.RouteAllLinkLines();
+  Cad.ClearSelection();
+}
+
 bool Shoot(EditorWindow& W, const QString& File) {
   QApplication::processEvents();
   return W.grab().save(File);
@@ -84,7 +106,15 @@ int WriteScreenshots(EditorWindow& W, const QString& Dir) {
   TPngExport O;
   Ok = Ok && W.ExportPng(Dir + "/sample.png", O);
   Ok = Ok && W.SaveTo(Dir + "/sample.zvd");
-  return Ok ? 0 : 1;
+  if (!Ok) return 1;
+
+  // A second window: connectors around an obstacle, with hops at a crossing.
+  EditorWindow Connectors;
+  Connectors.resize(W.size());
+  Connectors.show();
+  DrawConnectorSample(Connectors.Surface());
+  Connectors.SurfaceChanged();
+  return Shoot(Connectors, Dir + "/editor-connectors.png") ? 0 : 1;
 }
 
 }  // namespace

@@ -792,6 +792,10 @@ class TZiVAD : public TGraphicControl {
                                           int Dir) const;
   // Appends the midpoints of the four sides of S's box as anchors (logical).
   void AddSideAnchors(TMyShape* S);
+  // A new connector from anchor FromAnchor of From to anchor ToAnchor of To, in the surface's
+  // LinkLineDrawStyle, routed by the chosen router, stored on the current layer and journalled
+  // ("ACT_ADD"); nullptr when a shape is not stored here, is a connector, or lacks the anchor.
+  TMyLinkLine* AddLinkLine(TMyShape* From, int FromAnchor, TMyShape* To, int ToAnchor);
   // A connector moved on its own (not with its shapes): its ends attach to the anchors they now
   // lie on, or come free.
   void ReattachMovedConnector(TMyShape* S);

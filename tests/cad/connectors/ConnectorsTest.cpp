@@ -87,6 +87,44 @@ TEST_F(Joined, SideAnchorsAndAnchorsGivenByTheHost) {
   EXPECT_EQ(A->Anchors[1], (TMyPoint{110, 50}));
 }
 
+TEST_F(Joined, AHostJoinsTwoShapesByCodeAndUndoTakesTheConnectorAway) {
+  TZiVAD Other;
+  TMyShape* Elsewhere = AddBox(Other, "X", 0, 0, 10, 10);
+  Other.AddSideAnchors(Elsewhere);
+  const struct {
+    const char* Label;
+    TMyShape *From, *To;
+    int FromAnchor, ToAnchor;
+  } Refused[] = {{"no shape", nullptr, B, 0, 0},
+                 {"anchor out of range", A, B, 4, 0},
+                 {"negative anchor", A, B, 0, -1},
+                 {"a connector as an end", A, L, 0, 0},
+                 {"a shape of another surface", A, Elsewhere, 0, 0}};
+  const int Count = Cad.ShapeCount();
+  for (const auto& R : Refused) {
+    SCOPED_TRACE(R.Label);
+    EXPECT_EQ(Cad.AddLinkLine(R.From, R.FromAnchor, R.To, R.ToAnchor), nullptr);
+    EXPECT_EQ(Cad.ShapeCount(), Count);
+  }
+
+  TMyLinkLine* M = Cad.AddLinkLine(A, 2, B, 2);  // bottom of A to bottom of B
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(M->StartShape(), A);
+  EXPECT_EQ(M->EndShape(), B);
+  EXPECT_EQ(M->Points.front(), (TMyPoint{50, 100}));
+  EXPECT_EQ(M->Points.back(), (TMyPoint{350, 200}));
+  EXPECT_TRUE(Orthogonal(*M));
+  EXPECT_NE(std::find(A->LinkLines.begin(), A->LinkLines.end(), std::uint32_t(M->ShapeIndex)),
+            A->LinkLines.end());
+  EXPECT_NE(std::find(B->LinkLines.begin(), B->LinkLines.end(), std::uint32_t(M->ShapeIndex)),
+            B->LinkLines.end());
+  ASSERT_TRUE(Cad.CanUndo());
+  ASSERT_TRUE(Cad.Undo());
+  EXPECT_EQ(Cad.ShapeCount(), Count);
+  EXPECT_EQ(std::find(A->LinkLines.begin(), A->LinkLines.end(), std::uint32_t(Count)),
+            A->LinkLines.end());
+}
+
 TEST_F(Joined, MovingAShapeRoutesItsConnectorAgainUnlessReshapedNearTheOtherEnd) {
   ASSERT_EQ(L->Points.front(), (TMyPoint{100, 50}));
   ASSERT_EQ(L->Points.back(), (TMyPoint{300, 150}));
