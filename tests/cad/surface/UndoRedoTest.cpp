@@ -149,9 +149,11 @@ TEST_F(Drawing, GroupingUngroupingAndTheZOrderKeepEveryRelation) {
 
   Select({H});
   ASSERT_TRUE(Cad.CanUngroup());
+  // Ungrouping frees the group: only its name may be asked afterwards.
+  const String HName = H->Name();
   ASSERT_TRUE(Cad.UngroupSelected());
   EXPECT_EQ(Cad.Journal.back().ActionKind, "ACT_UNGROUP");
-  EXPECT_EQ(Cad.ShapeByName(H->Name()), nullptr);
+  EXPECT_EQ(Cad.ShapeByName(HName), nullptr);
   EXPECT_EQ(Cad.ShapeByIndex(Cad.IndexOfShapeId(AId))->ParentIndex, -1);
   EXPECT_EQ(Cad.ShapeByIndex(Cad.IndexOfShapeId(BId))->ParentIndex, -1);
   EXPECT_EQ(Cad.SelectedCount(), 2);
