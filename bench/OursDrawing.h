@@ -26,6 +26,10 @@ class OursDrawing {
   void RepaintAll();
   void RepaintPart();
   [[nodiscard]] bool TopmostAt(BenchPoint P);
+  void SetZoom(double Factor);
+  // Selects the Item-th shape and drags it with the surface's own mouse handling (MouseDown,
+  // Moves MouseMoves with their preview, MouseUp), then paints what the drag invalidated.
+  void Drag(std::size_t Item, int Moves, int Step);
   [[nodiscard]] std::size_t Count() const;
   // Share of the front image's pixels in the area that are not white.
   [[nodiscard]] double Ink(int Left, int Top, int Right, int Bottom) const;
