@@ -79,6 +79,12 @@ void OursDrawing::DeleteAll() {
   FIds.clear();
 }
 
+void OursDrawing::DeleteAllAtOnce() {
+  if (FSurface->DeleteShapes(FIds, true) != int(FIds.size()))
+    throw std::runtime_error("DeleteShapes refused a shape");
+  FIds.clear();
+}
+
 // The surface takes the page's size at its zoom (a host scrolls it): at another zoom than 1 the
 // full repaint is the page-sized view at the top-left corner, as the peer renders it.
 void OursDrawing::RepaintAll() {
@@ -106,17 +112,9 @@ double OursDrawing::Ink(int Left, int Top, int Right, int Bottom) const {
   return double(Inked) / (double(Width) * double(Height));
 }
 
-// The hit test of hovering and mouse selection: the first shape from the top of the z-order
-// down that is not a group member and contains the point.
-bool OursDrawing::TopmostAt(BenchPoint P) {
-  cad::TZiVAD& S = *FSurface;
-  platform::TCanvas& Canvas = S.Canvas();
-  for (int i = S.ShapeCount() - 1; i >= 0; --i) {
-    cad::TMyShape* Shape = S.ShapeByIndex(i);
-    if (!Shape->IsGrouped() && Shape->ContainsPoint(Canvas, {P.X, P.Y})) return true;
-  }
-  return false;
-}
+// The hit test of hovering: the first shape from the top of the z-order down that is not a
+// group member and contains the point.
+bool OursDrawing::TopmostAt(BenchPoint P) { return FSurface->TopShapeAt({P.X, P.Y}) != nullptr; }
 
 void OursDrawing::SetZoom(double Factor) { FSurface->SetZoom(Factor); }
 

@@ -23,6 +23,8 @@ class OursDrawing {
   void Add(const std::vector<BenchItem>& Items);
   // DeleteShape with journalling, in the order the shapes were added.
   void DeleteAll();
+  // DeleteShapes with journalling: every shape in one call.
+  void DeleteAllAtOnce();
   void RepaintAll();
   void RepaintPart();
   [[nodiscard]] bool TopmostAt(BenchPoint P);
@@ -34,7 +36,7 @@ class OursDrawing {
   // Share of the front image's pixels in the area that are not white.
   [[nodiscard]] double Ink(int Left, int Top, int Right, int Bottom) const;
   [[nodiscard]] cad::TZiVAD& Surface() { return *FSurface; }
-  // The surface keeps no spatial index.
+  // The surface builds its spatial index at the first paint or hit test, not when adding.
   [[nodiscard]] double IndexSeconds() const { return 0; }
 
  private:

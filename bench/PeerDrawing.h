@@ -26,6 +26,8 @@ class PeerDrawing {
   void Add(const std::vector<BenchItem>& Items);
   // Removes and deletes every item, in the order they were added.
   void DeleteAll();
+  // The scene has no batch removal: the same loop.
+  void DeleteAllAtOnce() { DeleteAll(); }
   void RepaintAll();
   void RepaintPart();
   [[nodiscard]] bool TopmostAt(BenchPoint P);

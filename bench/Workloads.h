@@ -1,9 +1,9 @@
 // The workloads, written once for both sides. A side is a class that holds a drawing:
-//   Add(items), DeleteAll(), RepaintAll(), RepaintPart(), TopmostAt(point) -> found?, Count(),
-//   SetZoom(factor), Drag(item, moves, step) (the item selected and dragged by moves mouse
-//   moves of step pixels each, then what changed painted), IndexSeconds() (how much of the last
-//   Add or DeleteAll went into a spatial index), Ink(area) (share of non-white pixels in the
-//   picture: both sides must have drawn alike).
+//   Add(items), DeleteAll(), DeleteAllAtOnce(), RepaintAll(), RepaintPart(), TopmostAt(point) ->
+//   found?, Count(), SetZoom(factor), Drag(item, moves, step) (the item selected and dragged by
+//   moves mouse moves of step pixels each, then what changed painted), IndexSeconds() (how much of
+//   the last Add or DeleteAll went into a spatial index), Ink(area) (share of non-white pixels in
+//   the picture: both sides must have drawn alike).
 // The bare side (a QPainter loop over the items) has only what the repaint workloads need.
 // Building a drawing is outside the timed region except where building is the workload.
 #pragma once
@@ -125,6 +125,26 @@ void DeleteShapes(benchmark::State& State, int N) {
   if (Left != 0) State.SkipWithError("shapes left after deleting all");
 }
 
+// The same, all shapes in one call where the side has one (ours: DeleteShapes, journalled; the
+// peer has no batch removal and runs its loop).
+template <class Side>
+void DeleteShapesBatch(benchmark::State& State, int N) {
+  const auto Items = MakeItems(N);
+  std::size_t Left = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto D = std::make_unique<Side>();
+    D->Add(Items);
+    State.ResumeTiming();
+    D->DeleteAllAtOnce();
+    State.PauseTiming();
+    Left = D->Count();
+    D.reset();
+    State.ResumeTiming();
+  }
+  if (Left != 0) State.SkipWithError("shapes left after deleting all");
+}
+
 template <class Side>
 void HitTest(benchmark::State& State, int N) {
   Side D;
@@ -168,6 +188,9 @@ void RegisterSide(const std::string& SideName) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(AddIterations(N));
     benchmark::RegisterBenchmark(("DeleteShapes" + Tail).c_str(), DeleteShapes<Side>, N)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(DeleteIterations(N));
+    benchmark::RegisterBenchmark(("DeleteBatch" + Tail).c_str(), DeleteShapesBatch<Side>, N)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(DeleteIterations(N));
     benchmark::RegisterBenchmark(("HitTest" + Tail).c_str(), HitTest<Side>, N)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cad/Surface.h"
+#include "surface/ShapeBoxIndex.h"
 
 namespace cad::detail {
 
@@ -18,6 +19,8 @@ struct TSurfaceScratch {
   bool Walking = false;
   // The device outline of the rectangle or ellipse being drawn.
   TArrPoint Outline;
+  // The painted boxes for the repaint cull and the hit test.
+  TShapeBoxIndex BoxIndex;
 };
 
 // A visitor that does nothing, for walks that need only one of their two visitors.
