@@ -1,5 +1,6 @@
 #include "OursDrawing.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -58,8 +59,12 @@ void OursDrawing::Add(const std::vector<BenchItem>& Items) {
         Corners = {{X1, Y2}, {(X1 + X2) / 2, Y1}, {X2, Y2}};  // AddShape closes it
         Tool = cad::TDrawTool::SpPolygon;
         break;
+      case ItemKind::Text:
+        Corners = {{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}};
+        Tool = cad::TDrawTool::SpText;
+        break;
     }
-    const int Id = S.AddShape(&S, Tool, "", Corners, 0, "");
+    const int Id = S.AddShape(&S, Tool, "", Corners, 0, It.Kind == ItemKind::Text ? ItemText : "");
     if (Id < 0) throw std::runtime_error("AddShape refused a shape");
     FIds.push_back(Id);
   }
@@ -74,7 +79,20 @@ void OursDrawing::DeleteAll() {
   FIds.clear();
 }
 
-void OursDrawing::RepaintAll() { FSurface->Repaint(); }
+void OursDrawing::DeleteAllAtOnce() {
+  if (FSurface->DeleteShapes(FIds, true) != int(FIds.size()))
+    throw std::runtime_error("DeleteShapes refused a shape");
+  FIds.clear();
+}
+
+// The surface takes the page's size at its zoom (a host scrolls it): at another zoom than 1 the
+// full repaint is the page-sized view at the top-left corner, as the peer renders it.
+void OursDrawing::RepaintAll() {
+  if (FSurface->Zoom() == 1)
+    FSurface->Repaint();
+  else
+    FSurface->PaintRect(platform::Rect(0, 0, PageWidth, PageHeight));
+}
 
 void OursDrawing::RepaintPart() {
   FSurface->PaintRect(platform::Rect(PartLeft, PartTop, PartLeft + PartSize, PartTop + PartSize));
@@ -82,24 +100,36 @@ void OursDrawing::RepaintPart() {
 
 double OursDrawing::Ink(int Left, int Top, int Right, int Bottom) const {
   const platform::TBitmap& Front = FSurface->FrontImage();
+  // At zoom 0.5 the surface is smaller than the page: what lies outside it counts as white.
+  const int Width = Right - Left, Height = Bottom - Top;
+  Right = std::min(Right, Front.Width());
+  Bottom = std::min(Bottom, Front.Height());
   long Inked = 0;
   for (int Y = Top; Y < Bottom; ++Y) {
     const auto* Row = reinterpret_cast<const platform::TRGBTriple*>(Front.ScanLine(Y));
     for (int X = Left; X < Right; ++X) Inked += (Row[X].R & Row[X].G & Row[X].B) != 0xFF ? 1 : 0;
   }
-  return double(Inked) / (double(Right - Left) * double(Bottom - Top));
+  return double(Inked) / (double(Width) * double(Height));
 }
 
-// The hit test of hovering and mouse selection: the first shape from the top of the z-order
-// down that is not a group member and contains the point.
-bool OursDrawing::TopmostAt(BenchPoint P) {
+// The hit test of hovering: the first shape from the top of the z-order down that is not a
+// group member and contains the point.
+bool OursDrawing::TopmostAt(BenchPoint P) { return FSurface->TopShapeAt({P.X, P.Y}) != nullptr; }
+
+void OursDrawing::SetZoom(double Factor) { FSurface->SetZoom(Factor); }
+
+void OursDrawing::Drag(std::size_t Item, int Moves, int Step) {
   cad::TZiVAD& S = *FSurface;
-  platform::TCanvas& Canvas = S.Canvas();
-  for (int i = S.ShapeCount() - 1; i >= 0; --i) {
-    cad::TMyShape* Shape = S.ShapeByIndex(i);
-    if (!Shape->IsGrouped() && Shape->ContainsPoint(Canvas, {P.X, P.Y})) return true;
-  }
-  return false;
+  cad::TMyShape* Shape = S.ShapeByIndex(int(Item));
+  S.ClearSelection();
+  S.SelectShape(Shape);
+  const cad::TMyPoint C = Shape->GetZoomedCentre();
+  const int X = int(C.X), Y = int(C.Y);
+  const platform::TShiftState Down{platform::TShiftStateItem::ssLeft};
+  S.MouseDown(platform::TMouseButton::mbLeft, Down, X, Y);
+  for (int K = 1; K <= Moves; ++K) S.MouseMove(Down, X + K * Step, Y);
+  S.MouseUp(platform::TMouseButton::mbLeft, {}, X + Moves * Step, Y);
+  S.Update();
 }
 
 std::size_t OursDrawing::Count() const { return std::size_t(FSurface->ShapeCount()); }

@@ -6,6 +6,7 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -32,6 +33,14 @@ PeerDrawing::~PeerDrawing() = default;  // the scene deletes the items it still 
 void PeerDrawing::Add(const std::vector<BenchItem>& Items) {
   FItems.reserve(FItems.size() + Items.size());
   for (const BenchItem& It : Items) {
+    if (It.Kind == ItemKind::Text) {
+      auto* Text = new QGraphicsSimpleTextItem(QString::fromLatin1(ItemText));
+      Text->setPos(It.X, It.Y);
+      Text->setBrush(QBrush(ToQColor(It.Pen)));
+      FScene.addItem(Text);
+      FItems.push_back(Text);
+      continue;
+    }
     QAbstractGraphicsShapeItem* Item = nullptr;
     const QRectF Box(It.X, It.Y, It.W, It.H);
     switch (It.Kind) {
@@ -48,6 +57,7 @@ void PeerDrawing::Add(const std::vector<BenchItem>& Items) {
         break;
       }
       case ItemKind::Polygon:
+      case ItemKind::Text:
         Item = new QGraphicsPolygonItem(
             QPolygonF({Box.bottomLeft(), QPointF(Box.center().x(), Box.top()), Box.bottomRight()}));
         break;
@@ -84,8 +94,24 @@ void PeerDrawing::RepaintAll() {
   FImage.fill(Qt::white);
   QPainter P(&FImage);
   P.setRenderHint(QPainter::Antialiasing, false);
-  const QRectF Page(0, 0, PageWidth, PageHeight);
-  FScene.render(&P, Page, Page);
+  P.scale(FZoom, FZoom);
+  const QRectF Source(0, 0, PageWidth / FZoom, PageHeight / FZoom);
+  FScene.render(&P, Source, Source);
+}
+
+void PeerDrawing::Drag(std::size_t Item, int Moves, int Step) {
+  QGraphicsItem* It = FItems[Item];
+  QPainter P(&FImage);
+  P.setRenderHint(QPainter::Antialiasing, false);
+  const QRect Page(0, 0, PageWidth, PageHeight);
+  for (int K = 0; K < Moves; ++K) {
+    const QRectF Old = It->sceneBoundingRect();
+    It->setPos(It->pos() + QPointF(Step, 0));
+    const QRect Dirty =
+        (Old | It->sceneBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1) & Page;
+    P.fillRect(Dirty, Qt::white);
+    FScene.render(&P, QRectF(Dirty), QRectF(Dirty));
+  }
 }
 
 void PeerDrawing::RepaintPart() {

@@ -26,9 +26,15 @@ class PeerDrawing {
   void Add(const std::vector<BenchItem>& Items);
   // Removes and deletes every item, in the order they were added.
   void DeleteAll();
+  // The scene has no batch removal: the same loop.
+  void DeleteAllAtOnce() { DeleteAll(); }
   void RepaintAll();
   void RepaintPart();
   [[nodiscard]] bool TopmostAt(BenchPoint P);
+  void SetZoom(double Factor) { FZoom = Factor; }
+  // Moves the Item-th item by Step pixels Moves times with setPos, rendering the dirty region
+  // (the item's box before and after) after each move, as a view does on each event-loop turn.
+  void Drag(std::size_t Item, int Moves, int Step);
   [[nodiscard]] std::size_t Count() const { return FItems.size(); }
   // Share of the pixels in the area that are not white: shows that a paint drew the shapes.
   [[nodiscard]] double Ink(int Left, int Top, int Right, int Bottom) const;
@@ -42,6 +48,7 @@ class PeerDrawing {
   std::vector<QGraphicsItem*> FItems;
   QImage FImage;
   double FIndexSeconds = 0;
+  double FZoom = 1;
 };
 
 void RegisterPeer();

@@ -1,7 +1,9 @@
 // Reads Google Benchmark's JSON output and prints one Markdown table: for each workload and
-// shape count our result, the peer's result from the same run, and the ratio ours/peer.
-// Benchmarks are named Workload/side/N (the library may append /iterations:k, /real_time).
-// With --chart out.png it also draws the ratios as a bar chart (Qt's painter, no other library).
+// shape count our result, the peer's and the bare QPainter loop's from the same run, and the
+// ratios ours/peer and ours/bare. With repetitions each cell is the median of the repetitions
+// with their spread: half the distance between the fastest and the slowest, in percent of the
+// median. Benchmarks are named Workload/side/N (the library may append /iterations:k, ...).
+// With --chart out.png it also draws the ratios ours/peer as a bar chart (Qt's painter only).
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -11,7 +13,7 @@
 
 #include "RatioChart.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -21,14 +23,25 @@
 namespace {
 
 struct Cell {
-  double Value = 0;  // nanoseconds, or bytes per shape for the memory workload
+  double Value = 0;   // nanoseconds, or bytes per shape for the memory workload: the median
+  double Spread = 0;  // (slowest - fastest) / 2 / median, when there were repetitions
+  int Runs = 0;
   bool IsBytes = false;
-  bool FromMedian = false;
   std::string Error;
+  std::vector<double> Samples;
+
+  void Settle() {
+    if (Samples.empty()) return;
+    std::sort(Samples.begin(), Samples.end());
+    const std::size_t M = Samples.size();
+    Value = M % 2 == 1 ? Samples[M / 2] : (Samples[M / 2 - 1] + Samples[M / 2]) / 2;
+    Runs = int(M);
+    Spread = Value > 0 ? (Samples.back() - Samples.front()) / 2 / Value : 0;
+  }
 };
 
 struct Row {
-  std::optional<Cell> Ours, Peer;
+  std::optional<Cell> Ours, Peer, Bare;
 };
 
 double ToNanoseconds(double V, const QString& Unit) {
@@ -59,7 +72,20 @@ std::string FormatCell(const std::optional<Cell>& C) {
     std::snprintf(Buf, sizeof Buf, "%.0f B/shape", C->Value);
     return Buf;
   }
-  return FormatTime(C->Value);
+  std::string S = FormatTime(C->Value);
+  if (C->Runs > 1) {
+    char Buf[32];
+    std::snprintf(Buf, sizeof Buf, " ±%.0f%%", C->Spread * 100);
+    S += Buf;
+  }
+  return S;
+}
+
+std::string FormatRatio(const std::optional<Cell>& A, const std::optional<Cell>& B) {
+  if (!A || !B || !A->Error.empty() || !B->Error.empty() || B->Value <= 0) return "-";
+  char Buf[32];
+  std::snprintf(Buf, sizeof Buf, "%.2f", A->Value / B->Value);
+  return Buf;
 }
 
 std::string FormatCount(int N) {
@@ -101,57 +127,70 @@ int main(int argc, char** argv) {
   std::vector<std::string> Workloads;
   std::map<std::string, std::map<int, Row>> Rows;
   int Skipped = 0;
+  bool AnyBare = false;
   for (const QJsonValue& V : Doc.object().value("benchmarks").toArray()) {
     const QJsonObject B = V.toObject();
-    const bool Aggregate = B.value("run_type").toString() == "aggregate";
-    if (Aggregate && B.value("aggregate_name").toString() != "median") continue;
+    // The medians are taken here from the single runs, with their spread.
+    if (B.value("run_type").toString() == "aggregate") continue;
     const QString RunName = B.value("run_name").toString(B.value("name").toString());
     const QStringList Parts = RunName.split('/');
     bool CountOk = false;
     const int N = Parts.size() >= 3 ? Parts[2].toInt(&CountOk) : 0;
-    if (!CountOk || (Parts[1] != "ours" && Parts[1] != "peer")) {
+    if (!CountOk || (Parts[1] != "ours" && Parts[1] != "peer" && Parts[1] != "bare")) {
       ++Skipped;
       continue;
     }
     const std::string Workload = Parts[0].toStdString();
     if (!Rows.count(Workload)) Workloads.push_back(Workload);
     Row& R = Rows[Workload][N];
-    std::optional<Cell>& Slot = Parts[1] == "ours" ? R.Ours : R.Peer;
-    if (Slot && Slot->FromMedian && !Aggregate) continue;  // the median of repetitions wins
-
-    Cell C;
-    C.FromMedian = Aggregate;
+    std::optional<Cell>& Slot = Parts[1] == "ours" ? R.Ours : Parts[1] == "peer" ? R.Peer : R.Bare;
+    AnyBare = AnyBare || Parts[1] == "bare";
+    if (!Slot) Slot = Cell{};
     if (B.value("error_occurred").toBool()) {
-      C.Error = B.value("error_message").toString().toStdString();
+      Slot->Error = B.value("error_message").toString().toStdString();
     } else if (B.contains("bytes_per_shape")) {
-      C.IsBytes = true;
-      C.Value = B.value("bytes_per_shape").toDouble();
+      Slot->IsBytes = true;
+      Slot->Samples.push_back(B.value("bytes_per_shape").toDouble());
     } else {
-      C.Value = ToNanoseconds(B.value("cpu_time").toDouble(), B.value("time_unit").toString());
+      Slot->Samples.push_back(
+          ToNanoseconds(B.value("cpu_time").toDouble(), B.value("time_unit").toString()));
     }
-    Slot = C;
   }
+  for (auto& [W, ByCount] : Rows)
+    for (auto& [N, R] : ByCount)
+      for (std::optional<Cell>* C : {&R.Ours, &R.Peer, &R.Bare})
+        if (*C) (*C)->Settle();
 
+  if (AnyBare) {
+    std::printf(
+        "| workload | N | ours | peer (Qt Graphics View) | bare QPainter loop | ours/peer | "
+        "ours/bare |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+  } else {
+    std::printf("| workload | N | ours | peer (Qt Graphics View) | ours/peer |\n");
+    std::printf("|---|---:|---:|---:|---:|\n");
+  }
   std::vector<bench::TRatioBar> Bars;
-  std::printf("| workload | N | ours | peer (Qt Graphics View) | ours/peer |\n");
-  std::printf("|---|---:|---:|---:|---:|\n");
   for (const std::string& W : Workloads) {
     for (const auto& [N, R] : Rows[W]) {
-      std::string Ratio = "-";
-      if (R.Ours && R.Peer && R.Ours->Error.empty() && R.Peer->Error.empty() && R.Peer->Value > 0) {
-        char Buf[32];
-        std::snprintf(Buf, sizeof Buf, "%.2f", R.Ours->Value / R.Peer->Value);
-        Ratio = Buf;
+      if (FormatRatio(R.Ours, R.Peer) != "-")
         Bars.push_back({QString::fromStdString(W), N, R.Ours->Value / R.Peer->Value});
+      if (AnyBare) {
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", W.c_str(), FormatCount(N).c_str(),
+                    FormatCell(R.Ours).c_str(), FormatCell(R.Peer).c_str(),
+                    R.Bare ? FormatCell(R.Bare).c_str() : "", FormatRatio(R.Ours, R.Peer).c_str(),
+                    R.Bare ? FormatRatio(R.Ours, R.Bare).c_str() : "");
+      } else {
+        std::printf("| %s | %s | %s | %s | %s |\n", W.c_str(), FormatCount(N).c_str(),
+                    FormatCell(R.Ours).c_str(), FormatCell(R.Peer).c_str(),
+                    FormatRatio(R.Ours, R.Peer).c_str());
       }
-      std::printf("| %s | %s | %s | %s | %s |\n", W.c_str(), FormatCount(N).c_str(),
-                  FormatCell(R.Ours).c_str(), FormatCell(R.Peer).c_str(), Ratio.c_str());
     }
   }
   std::printf(
-      "\nTimes are the process's CPU time per operation (median of repetitions when repeated), so "
-      "that other load on the machine does not count; ours/peer above 1 means ours is slower or "
-      "larger.\n");
+      "\nTimes are the process's CPU time per operation (median of repetitions when repeated, with "
+      "± half the range between the fastest and the slowest repetition), so that other load on "
+      "the machine does not count; a ratio above 1 means ours is slower or larger.\n");
   const QJsonObject Ctx = Doc.object().value("context").toObject();
   std::printf("Run %s on %s: %d CPUs at %d MHz.\n", qPrintable(Ctx.value("date").toString()),
               qPrintable(Ctx.value("host_name").toString()), Ctx.value("num_cpus").toInt(),

@@ -20,8 +20,8 @@ constexpr int PartSize = 100;
 constexpr std::uint32_t ShapeSeed = 20240611u;
 constexpr std::uint32_t PointSeed = 977u;
 
-// Lines and polygons come only in the kinds mix (MakeItems with WithLinesAndPolygons).
-enum class ItemKind { Rectangle, Ellipse, Line, Polygon };
+// Lines, polygons and texts come only in the kinds mix (MakeItems with WithOtherKinds).
+enum class ItemKind { Rectangle, Ellipse, Line, Polygon, Text };
 
 struct Rgb {
   std::uint8_t R, G, B;
@@ -54,17 +54,17 @@ inline Rgb RandomRgb(std::mt19937& G) {
 }
 
 // N shapes spread over the page: half rectangles, half ellipses; sides 10..80 px; pen width
-// 1..3; three brushes in four solid, one clear. The kinds mix makes a quarter each of rectangles,
-// ellipses, lines (the box's diagonal) and polygons (the triangle on the box's bottom side and
-// the middle of its top side).
+// 1..3; three brushes in four solid, one clear. The kinds mix makes a fifth each of rectangles,
+// ellipses, lines (the box's diagonal), polygons (the triangle on the box's bottom side and the
+// middle of its top side) and one-line texts (ItemText, at the box's top-left corner).
 inline std::vector<BenchItem> MakeItems(int N, std::uint32_t Seed = ShapeSeed,
-                                        bool WithLinesAndPolygons = false) {
+                                        bool WithOtherKinds = false) {
   std::mt19937 G(Seed);
   std::vector<BenchItem> Items;
   Items.reserve(std::size_t(N));
   for (int i = 0; i < N; ++i) {
     BenchItem It{};
-    It.Kind = ItemKind(UniformInt(G, 0, WithLinesAndPolygons ? 3 : 1));
+    It.Kind = ItemKind(UniformInt(G, 0, WithOtherKinds ? 4 : 1));
     It.W = UniformInt(G, 10, 80);
     It.H = UniformInt(G, 10, 80);
     It.X = UniformInt(G, 0, PageWidth - It.W);
@@ -77,6 +77,23 @@ inline std::vector<BenchItem> MakeItems(int N, std::uint32_t Seed = ShapeSeed,
   }
   return Items;
 }
+
+// The words of every text item of the kinds mix.
+constexpr const char* ItemText = "Label";
+
+// Zoom factors of the zoomed full repaint, written as they appear in the workload names.
+struct BenchZoom {
+  double Factor;
+  const char* Name;
+};
+inline const std::vector<BenchZoom>& Zooms() {
+  static const std::vector<BenchZoom> Z{{0.5, "0.5"}, {2.0, "2"}};
+  return Z;
+}
+
+// The drag workload: mouse moves per drag and the distance of each (device pixels).
+constexpr int DragMoves = 100;
+constexpr int DragStep = 2;
 
 // Points for the hit test, uniform over the page.
 inline std::vector<BenchPoint> MakePoints(int N, std::uint32_t Seed = PointSeed) {

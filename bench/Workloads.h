@@ -1,7 +1,10 @@
 // The workloads, written once for both sides. A side is a class that holds a drawing:
-//   Add(items), DeleteAll(), RepaintAll(), RepaintPart(), TopmostAt(point) -> found?, Count(),
-//   IndexSeconds() (how much of the last Add or DeleteAll went into a spatial index),
-//   Ink(area) (share of non-white pixels in the picture: both sides must have drawn alike).
+//   Add(items), DeleteAll(), DeleteAllAtOnce(), RepaintAll(), RepaintPart(), TopmostAt(point) ->
+//   found?, Count(), SetZoom(factor), Drag(item, moves, step) (the item selected and dragged by
+//   moves mouse moves of step pixels each, then what changed painted), IndexSeconds() (how much of
+//   the last Add or DeleteAll went into a spatial index), Ink(area) (share of non-white pixels in
+//   the picture: both sides must have drawn alike).
+// The bare side (a QPainter loop over the items) has only what the repaint workloads need.
 // Building a drawing is outside the timed region except where building is the workload.
 #pragma once
 
@@ -41,6 +44,49 @@ void PartialRepaint(benchmark::State& State, int N) {
   State.counters["ink"] = D.Ink(PartLeft, PartTop, PartLeft + PartSize, PartTop + PartSize);
 }
 
+// The full repaint at another zoom: at 0.5 the drawing fills a quarter of the page, at 2 a
+// quarter of the drawing fills the page.
+template <class Side>
+void ZoomRepaint(benchmark::State& State, int N, double Factor) {
+  Side D;
+  D.Add(MakeItems(N));
+  D.SetZoom(Factor);
+  D.RepaintAll();
+  for (auto _ : State) D.RepaintAll();
+  State.counters["shapes"] = double(D.Count());
+  State.counters["ink"] = D.Ink(0, 0, PageWidth, PageHeight);
+}
+
+// The full repaint with lines, polygons and texts among the rectangles and ellipses.
+template <class Side>
+void KindsRepaint(benchmark::State& State, int N) {
+  Side D;
+  D.Add(MakeItems(N, ShapeSeed, true));
+  D.RepaintAll();
+  for (auto _ : State) D.RepaintAll();
+  State.counters["shapes"] = double(D.Count());
+  State.counters["ink"] = D.Ink(0, 0, PageWidth, PageHeight);
+}
+
+// One shape in the middle of the z-order dragged DragMoves times by DragStep pixels, to the right
+// and back on alternate iterations so that it stays on the page; one iteration is one drag.
+template <class Side>
+void Drag(benchmark::State& State, int N) {
+  Side D;
+  D.Add(MakeItems(N));
+  D.RepaintAll();
+  const std::size_t Item = std::size_t(N / 2);
+  int Direction = 1;
+  for (auto _ : State) {
+    D.Drag(Item, DragMoves, Direction * DragStep);
+    Direction = -Direction;
+  }
+  State.counters["shapes"] = double(D.Count());
+  State.counters["per_move_us"] =
+      benchmark::Counter(double(State.iterations()) * DragMoves,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 template <class Side>
 void AddShapes(benchmark::State& State, int N) {
   const auto Items = MakeItems(N);
@@ -71,6 +117,26 @@ void DeleteShapes(benchmark::State& State, int N) {
     D->Add(Items);
     State.ResumeTiming();
     D->DeleteAll();
+    State.PauseTiming();
+    Left = D->Count();
+    D.reset();
+    State.ResumeTiming();
+  }
+  if (Left != 0) State.SkipWithError("shapes left after deleting all");
+}
+
+// The same, all shapes in one call where the side has one (ours: DeleteShapes, journalled; the
+// peer has no batch removal and runs its loop).
+template <class Side>
+void DeleteShapesBatch(benchmark::State& State, int N) {
+  const auto Items = MakeItems(N);
+  std::size_t Left = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto D = std::make_unique<Side>();
+    D->Add(Items);
+    State.ResumeTiming();
+    D->DeleteAllAtOnce();
     State.PauseTiming();
     Left = D->Count();
     D.reset();
@@ -124,15 +190,51 @@ void RegisterSide(const std::string& SideName) {
     benchmark::RegisterBenchmark(("DeleteShapes" + Tail).c_str(), DeleteShapes<Side>, N)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(DeleteIterations(N));
+    benchmark::RegisterBenchmark(("DeleteBatch" + Tail).c_str(), DeleteShapesBatch<Side>, N)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(DeleteIterations(N));
     benchmark::RegisterBenchmark(("HitTest" + Tail).c_str(), HitTest<Side>, N)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.3);
+    for (const BenchZoom& Z : Zooms())
+      benchmark::RegisterBenchmark((std::string("Zoom") + Z.Name + Tail).c_str(), ZoomRepaint<Side>,
+                                   N, Z.Factor)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.5);
+    benchmark::RegisterBenchmark(("Kinds" + Tail).c_str(), KindsRepaint<Side>, N)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
+    benchmark::RegisterBenchmark(("Drag" + Tail).c_str(), Drag<Side>, N)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
   }
   benchmark::RegisterBenchmark(
       ("PeakMemory/" + SideName + "/" + std::to_string(MemoryShapeCount)).c_str(), MemoryBenchmark,
       SideName, MemoryShapeCount)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
+}
+
+// The bare QPainter loop: only the repaint workloads.
+template <class Side>
+void RegisterRepaintOnly(const std::string& SideName) {
+  for (int N : ShapeCounts()) {
+    const std::string Tail = "/" + SideName + "/" + std::to_string(N);
+    benchmark::RegisterBenchmark(("FullRepaint" + Tail).c_str(), FullRepaint<Side>, N)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
+    benchmark::RegisterBenchmark(("PartialRepaint" + Tail).c_str(), PartialRepaint<Side>, N)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.3);
+    for (const BenchZoom& Z : Zooms())
+      benchmark::RegisterBenchmark((std::string("Zoom") + Z.Name + Tail).c_str(), ZoomRepaint<Side>,
+                                   N, Z.Factor)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.5);
+    benchmark::RegisterBenchmark(("Kinds" + Tail).c_str(), KindsRepaint<Side>, N)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
+  }
 }
 
 }  // namespace bench

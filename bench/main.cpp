@@ -1,4 +1,5 @@
-// The benchmark program: our surface and Qt's Graphics View on the same generated drawings.
+// The benchmark program: our surface and Qt's Graphics View on the same generated drawings, and
+// a bare QPainter loop over the items for the repaint workloads.
 // Run with --zv-memory-child ours|peer N it is instead the child of the memory workload.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BareDrawing.h"
 #include "Memory.h"
 #include "OursDrawing.h"
 #include "PeerDrawing.h"
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
   QApplication App(QtArgc, argv);
   bench::RegisterOurs();
   bench::RegisterPeer();
+  bench::RegisterBare();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

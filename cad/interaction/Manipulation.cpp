@@ -157,10 +157,26 @@ void TZiVAD::DraggingUp() {
     }
     const TArrMyShape Moved = Selection;
     RecordAction(Moved, ACT_CHANGE);
+    // Only the area the moved trees painted before and paint now needs a repaint, unless
+    // connectors follow them, a handler may change more, or the marks change their look.
+    detail::TShapeBoxIndex& Index = detail::ScratchOf(*this).BoxIndex;
+    TRect Before{}, After{};
+    bool Partial = !OnShapeMouseDragged && ResumeOperation == TMouseOperation::moSelecting &&
+                   Index.TreeArea(*this, Moved, false, Before);
+    for (TMyShape* S : Moved)
+      detail::WalkShapeTree(*this, S, detail::TNoVisit{}, [&](TMyShape& T) {
+        Partial = Partial && T.LinkLines.empty() && !T.IsLinkLine();
+      });
     for (TMyShape* S : Moved) MoveShapeBy(S, DX, DY);
     for (TMyShape* S : Moved) UpdateLinkLines(S);
     // Only a connector dragged on its own leaves its shapes (or lands on other anchors).
     if (Moved.size() == 1) ReattachMovedConnector(Moved.front());
+    if (Partial && Index.TreeArea(*this, Moved, true, After)) {
+      Operation = ResumeOperation;
+      InvalidateRect(Before);
+      InvalidateRect(After);
+      return;
+    }
     if (OnShapeMouseDragged) {
       TPoint T = DeviceToXY(CurPoint);
       const TPoint Given = T;

@@ -250,12 +250,10 @@ void TZiVAD::NudgeSelection(int DX, int DY) {
 
 void TZiVAD::DeleteSelection() {
   if (Selection.empty()) return;
-  // By id: each deletion renumbers the shapes and may run host code.
+  // By id: deleting may run host code, which may delete shapes too.
   std::vector<int> Ids;
   for (TMyShape* S : Selection) Ids.push_back(S->ShapeId);
-  bool Any = false;
-  for (int Id : Ids) Any = DeleteShape(Id, true) || Any;
-  if (Any) Modified = true;
+  if (DeleteShapes(Ids, true) > 0) Modified = true;
   Invalidate();
 }
 

@@ -263,11 +263,7 @@ void TZiVAD::HoverMove(int X, int Y) {
     }
   }
   if (MouseIsDown) return;
-  TMyShape* H = nullptr;
-  for (int I = ShapeCount() - 1; I >= 0 && !H; --I) {
-    TMyShape* T = Shapes[size_t(I)].get();
-    if (!T->IsGrouped() && T->ContainsPoint(Canvas(), TPoint{X, Y})) H = T;
-  }
+  TMyShape* H = TopShapeAt(TPoint{X, Y});
   SetHotShape(H, H != nullptr, TPoint{X, Y});
 }
 

@@ -218,8 +218,8 @@ bool TZiVAD::DeleteLayer(int LayerId) {
     if (TMyShape* S = ShapeByIndex(IndexOfShapeId(Id))) LockShapeTree(S, false);
   if (!Ids.empty()) Invalidate();
 
-  bool Result = true;
-  for (int Id : Ids) Result = DeleteShape(Id, true);
+  // One renumbering for the whole layer.
+  const bool Result = DeleteShapes(Ids, true) == int(Ids.size());
 
   if (Result) {
     // Handlers ran meanwhile: find the record again.

@@ -15,56 +15,6 @@
 
 namespace cad {
 
-namespace {
-
-// Device-pixel extent of what a shape tree paints, for the test against the repaint area.
-struct TPaintExtent {
-  double MinX = std::numeric_limits<double>::infinity();
-  double MinY = std::numeric_limits<double>::infinity();
-  double MaxX = -std::numeric_limits<double>::infinity();
-  double MaxY = -std::numeric_limits<double>::infinity();
-  int PenWidth = 1;
-  // Device pixels painted beyond the points (arrowheads, connector hops, outlines laid out from
-  // a rounded size), and whether some member paints unbounded by its points.
-  double Reach = 0;
-  bool Unbounded = false;
-
-  void Add(TMyPoint P) {
-    MinX = std::min(MinX, double(P.X));
-    MinY = std::min(MinY, double(P.Y));
-    MaxX = std::max(MaxX, double(P.X));
-    MaxY = std::max(MaxY, double(P.Y));
-  }
-};
-
-bool BoxMeetsRect(double L, double T, double R, double B, const TRect& Area) {
-  return L < Area.Right && R >= Area.Left && T < Area.Bottom && B >= Area.Top;
-}
-
-// A generous box around InfoPos for the Info or MultiInfo text, from the character counts and the
-// font height (no font work: the test runs for every shape of every paint).
-bool InfoTextMeets(const TMyShape& S, double Z, const TRect& Area) {
-  if (!S.CaptionShow()) return false;
-  std::size_t Chars = S.Info().size();
-  int Lines = 1;
-  if (Chars == 0) {
-    Lines = S.MultiInfo().Count();
-    if (Lines == 0) return false;
-    for (int i = 0; i < Lines; ++i) Chars = std::max(Chars, S.MultiInfo().Get(i).size());
-  }
-  double Em = std::abs(double(S.Font().Height())) * Z;
-  if (S.LogUse())
-    Em =
-        std::max({Em, std::abs(double(S.LogHeight())) * Z, 2 * std::abs(double(S.LogWidth())) * Z});
-  Em = std::max(Em, 1.0);
-  const double HalfW = (double(Chars) * Em * 1.5 + 8) / 2;
-  const double HalfH = (double(Lines) * Em * 1.6 + 8) / 2;
-  const double CX = double(S.InfoPos.X) * Z, CY = double(S.InfoPos.Y) * Z;
-  return BoxMeetsRect(CX - HalfW, CY - HalfH, CX + HalfW, CY + HalfH, Area);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TGridObject
 // ---------------------------------------------------------------------------------------------
@@ -244,8 +194,6 @@ void TZiVAD::DrawGrid(TBitmap& Target, const TRect& R) {
 }
 
 void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
-  const double Z = FZoom;
-  const int N = int(Shapes.size());
   PaintList.clear();
   // Connectors are tidied and their crossings gathered once for the whole pass.
   PrepareConnectorsForPaint();
@@ -260,48 +208,20 @@ void TZiVAD::DrawShapes(TCanvas& Canvas, const TRect& R) {
   // 1. The shapes that take part: top-level, on a visible layer, and painting into R. The test
   // is by overlap of what the shape paints (its points and anchors and those of its members,
   // grown by pen, marks and arrowheads, and its info text) with R, so that a shape crossing R
-  // without a point inside it is painted too.
-  const double Marks = double(FHotSize) + 4;
+  // without a point inside it is painted too. The index keeps those boxes.
+  detail::ScratchOf(*this).BoxIndex.PaintCandidates(*this, R, PaintList);
   int LastLayer = std::numeric_limits<int>::min();
   bool LastVisible = false;
-  {
-    detail::TShapeTreeWalk Walk(*this);
-    for (int i = 0; i < N; ++i) {
-      // The loop is bound by memory latency (every shape and its points live apart on the heap):
-      // fetch the shapes a few steps ahead, and the points of those already fetched.
-      if (i + 32 < N) __builtin_prefetch(Shapes[i + 32].get());
-      if (i + 16 < N && Shapes[i + 16]) __builtin_prefetch(Shapes[i + 16]->Points.data());
-      TMyShape* S = Shapes[i].get();
-      if (S == nullptr || S->ParentIndex != -1) continue;
-      if (S->LayerId != LastLayer) {
-        LastLayer = S->LayerId;
-        LastVisible = IsLayerVisible(S->LayerId);
-      }
-      if (!LastVisible) continue;
-      TPaintExtent E;
-      bool TextMeets = false;
-      Walk.Walk(
-          std::size_t(i),
-          [&](TMyShape& M) {
-            for (const TMyPoint& P : M.Points) E.Add(P);
-            for (const TMyPoint& P : M.Anchors) E.Add(P);
-            E.PenWidth = std::max(E.PenWidth, M.Pen().Width());
-            const TPaintReach Own = M.PaintReach(Z);
-            E.Reach = std::max(E.Reach, Own.Pixels);
-            E.Unbounded = E.Unbounded || Own.Unbounded;
-            if (!TextMeets) TextMeets = InfoTextMeets(M, Z, R);
-            return true;
-          },
-          [](TMyShape&) {});
-      bool Meets = E.Unbounded || TextMeets;
-      if (!Meets && E.MinX <= E.MaxX) {
-        // Mitre joins reach up to five pen widths out.
-        const double M = 5.0 * E.PenWidth + Marks + E.Reach;
-        Meets = BoxMeetsRect(E.MinX * Z - M, E.MinY * Z - M, E.MaxX * Z + M, E.MaxY * Z + M, R);
-      }
-      if (Meets) PaintList.push_back(std::uint32_t(i));
+  std::size_t Kept = 0;
+  for (const std::uint32_t i : PaintList) {
+    const int Layer = detail::ScratchOf(*this).BoxIndex.Box(i).LayerId;
+    if (Layer != LastLayer) {
+      LastLayer = Layer;
+      LastVisible = IsLayerVisible(Layer);
     }
+    if (LastVisible) PaintList[Kept++] = i;
   }
+  PaintList.resize(Kept);
   if (PaintList.empty()) return;
 
   // 2. The bitmap's canvas takes control coordinates: its origin is the corner of R, so the shapes

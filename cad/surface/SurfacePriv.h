@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cad/Surface.h"
+#include "surface/ShapeBoxIndex.h"
 
 namespace cad::detail {
 
@@ -30,6 +31,9 @@ struct TSurfaceScratch {
 
   // Open watches of CanUndo and CanRedo: only the outermost one tells the host.
   int UndoWatchDepth = 0;
+
+  // The painted boxes for the repaint cull and the hit test.
+  TShapeBoxIndex BoxIndex;
 };
 
 // A visitor that does nothing, for walks that need only one of their two visitors.
@@ -163,6 +167,8 @@ struct TUndoStep {
 struct TUndoHistory {
   std::vector<TUndoStep> Steps;
   std::size_t Done = 0;
+  // Steps opened so far, for telling whether a call opened one even when the oldest left.
+  std::uint64_t Opened = 0;
 
   // The states of the shapes with these ids as they are now (Absent ones as if they were not).
   static std::vector<TShapeState> Capture(TZiVAD& Surface, const std::vector<int>& Ids,

@@ -391,6 +391,7 @@ void TZiVAD::OpenUndoStep(const TArrMyShape& AShapes, const String& AAction) {
   Step.Ids = TouchedIds(*this, Base);
   Step.Before = detail::TUndoHistory::Capture(*this, Step.Ids, Absent);
   FHistory->Steps.push_back(std::move(Step));
+  ++FHistory->Opened;
   FHistory->Done = FHistory->Steps.size();
   SyncUndoSteps();
 }

@@ -78,6 +78,7 @@ TCanvas& TGraphicControl::Canvas() { return FFront->Canvas(); }
 void TGraphicControl::Invalidate() { InvalidateRect(ClientRect()); }
 
 void TGraphicControl::InvalidateRect(const TRect& R) {
+  ++FInvalidations;
   TRect Area;
   if (!IntersectRect(Area, NormalizeRect(R), ClientRect())) return;
   if (FPending) {

@@ -198,6 +198,27 @@ class TZiVAD : public TGraphicControl {
   // Removes and frees the shape at index B and renumbers every index reference.
   void RemoveShapeAt(int B);
 
+  // ===== spatial index =====
+  // The repaint cull and TopShapeAt use an index of the boxes the shapes paint. It is brought up
+  // to date by itself after every invalidation (Invalidate, InvalidateRect), zoom change and
+  // shape added or removed, so every change that is shown is seen. A host that changes a stored
+  // shape (writes Points, Anchors or InfoPos, or calls the shape's own methods) and then paints
+  // or hit-tests without invalidating calls ShapesChanged() first.
+  void ShapesChanged();
+  // The topmost shape that is no group member and contains P (device pixels), or nullptr: what
+  // hovering finds. A shape is asked only near its painted box (8 pixels around it).
+  [[nodiscard]] TMyShape* TopShapeAt(TPoint P);
+
+  // ===== deleting many shapes =====
+  // Deletes the shapes with these ids as DeleteShape(Id, Journal) would one after another (the
+  // OnShapeDeleted handler, a journal entry and the members of each, locked ones refused), but
+  // renumbers the relations of the shapes left, and the journal's, once for all. Handlers run
+  // before any shape leaves. Returns how many of the ids were deleted.
+  int DeleteShapes(const std::vector<int>& AShapeIds, bool Journal);
+  // Takes the shapes whose Gone entry is set (one per position of Shapes) out of Shapes in one
+  // pass: relations naming them are dropped, later positions move down.
+  void RemoveShapesAt(const std::vector<std::uint8_t>& Gone);
+
   // ===== selection =====
   // Adds the top-level shape of AShape to Selection.
   void SelectShape(TMyShape* AShape);

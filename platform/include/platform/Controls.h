@@ -81,6 +81,9 @@ class TGraphicControl : public TComponent {
   // Paints R now: clips the canvas to R, calls Paint, removes the clip.
   void PaintRect(const TRect& R);
   [[nodiscard]] const std::optional<TRect>& PendingInvalidation() const { return FPending; }
+  // How many times Invalidate or InvalidateRect was called (whatever the area): caches of what
+  // is painted compare it to learn that something may have changed.
+  [[nodiscard]] std::uint64_t InvalidationCount() const { return FInvalidations; }
 
   // --- mouse: the host calls these; the base raises the On... events ---
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -131,6 +134,7 @@ class TGraphicControl : public TComponent {
   TControlHost* FHost = nullptr;
   bool FPainting = false;
   bool FClicked = false;
+  std::uint64_t FInvalidations = 0;
 };
 
 // What a control needs from the widget that shows it.
