@@ -56,8 +56,10 @@ QAction* EditCommands::Add(QMenu& Menu, QToolBar* Bar, const char* Caption, cons
   Menu.addAction(A);
   if (Bar) Bar->addAction(A);
   connect(A, &QAction::triggered, this, [this, Run] {
-    if (Run(FCad)) FCad.Invalidate();
+    const bool Changed = Run(FCad);
+    if (Changed) FCad.Invalidate();
     Refresh();
+    if (Changed) emit Applied();
   });
   return A;
 }

@@ -33,6 +33,11 @@ class EditCommands : public QObject {
   QAction* SendBackward = nullptr;
   QAction* SendToBack = nullptr;
 
+ signals:
+  // A command changed the drawing (shapes may have been replaced or freed): panels that show
+  // shapes look again.
+  void Applied();
+
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 

@@ -180,8 +180,14 @@ EditorWindow::EditorWindow(QWidget* Parent)
   BuildToolBars();
   BuildPanels();
   // Undo, redo, grouping and z-order join the end of the Edit menu and tool bar.
-  new EditCommands(Cad, *FHost, *findChild<QMenu*>(QStringLiteral("menu_edit")),
-                   *findChild<QToolBar*>(QStringLiteral("bar_edit")), this);
+  auto* Commands = new EditCommands(Cad, *FHost, *findChild<QMenu*>(QStringLiteral("menu_edit")),
+                                    *findChild<QToolBar*>(QStringLiteral("bar_edit")), this);
+  // Undo and redo may replace the shapes the panels show.
+  connect(Commands, &EditCommands::Applied, this, [this] {
+    MarkDirty();
+    FLayers->Refresh();
+    FProperties->ShowSelection();
+  });
   // The surface goes back to selecting by itself after a shape is drawn.
   Cad.OnActionToolToSelecting = [this] { FToolActions[TDrawTool::SpSelecting]->setChecked(true); };
   FRecent = QSettings(QStringLiteral("ZiVAD"), QStringLiteral("zv_editor"))

@@ -109,6 +109,12 @@ TEST_F(EditorScenario, DrawEditSaveOpenAndExport) {
   X->setValue(50.8);  // two inches: 192 pixels
   EXPECT_NEAR(Box->BoundsCorner(0).X, 192, 0.5);
   EXPECT_NEAR(Box->BoundsCorner(2).X, 392, 0.5) << "the size stays";
+  // Undo puts the position back and drops the selection: the panel stops showing it.
+  Trigger("edit_undo");
+  EXPECT_NEAR(Box->BoundsCorner(0).X, 100, 0.5);
+  EXPECT_FALSE(W->Properties()->isEnabled());
+  Trigger("edit_redo");
+  EXPECT_NEAR(Box->BoundsCorner(0).X, 192, 0.5);
 
   // Save: the title loses its mark and names the file.
   NextFile = File("first.zvd");
