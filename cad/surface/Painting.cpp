@@ -85,8 +85,8 @@ void TZiVAD::Paint() {
   const TRect R = Canvas().ClipRect();
   Render(R);
   if (!BackBitmap->Empty()) {
-    Canvas().CopyRect(R, BackBitmap->Canvas(),
-                      Rect(0, 0, BackBitmap->Width(), BackBitmap->Height()));
+    TCanvas& Back = BackBitmap->Canvas();
+    Canvas().CopyRect(R, Back, Rect(0, 0, Back.Width(), Back.Height()));
   }
   DrawHotMarks();
   DrawPreviewAfterPaint();
@@ -100,9 +100,13 @@ void TZiVAD::Paint() {
 void TZiVAD::Render(const TRect& R) {
   const int W = std::max(0, R.Right - R.Left);
   const int H = std::max(0, R.Bottom - R.Top);
-  BackBitmap->SetSize(W, H);
+  // On a high-density screen the back bitmap has the control's device pixels, so that the
+  // shapes are drawn at that resolution and copied one to one.
+  const int Scale = Canvas().DeviceScale();
+  BackBitmap->SetSize(W * Scale, H * Scale);
   if (W == 0 || H == 0) return;
   TCanvas& C = BackBitmap->Canvas();
+  C.SetDeviceScale(Scale);
   C.SelectClipRgn(nullptr);
   C.Brush().SetColor(FColorOfBackGround);
   C.Brush().SetStyle(TBrushStyle::bsSolid);
@@ -128,8 +132,8 @@ void TZiVAD::DrawBackgroundBitmap(TBitmap& Target, int X0, int Y0, bool UseBitma
       C.StretchDraw(Rect(X0, Y0, X0 + Width(), Y0 + Height()), Bk);
       break;
     case TBkBitmapMode::Tiled: {
-      const int TW = UseBitmapSize ? Target.Width() : Width();
-      const int TH = UseBitmapSize ? Target.Height() : Height();
+      const int TW = UseBitmapSize ? Target.Canvas().Width() : Width();
+      const int TH = UseBitmapSize ? Target.Canvas().Height() : Height();
       for (int i = 0; i <= TW / w; ++i) {
         const int X = X0 + i * w;
         // Tiles beyond the target would be clipped anyway.
@@ -154,7 +158,7 @@ void TZiVAD::DrawGrid(TBitmap& Target, const TRect& R) {
   // Grid positions stay on whole multiples of the spacing in control coordinates, whatever R is.
   const double OffX = R.Left - Round(R.Left / gw) * gw;
   const double OffY = R.Top - Round(R.Top / gh) * gh;
-  const int TW = Target.Width(), TH = Target.Height();
+  const int TW = Target.Canvas().Width(), TH = Target.Canvas().Height();
   // Below one pixel of spacing every column (row) from the first on is hit; stepping by whole
   // pixels then gives the same picture without an unbounded number of steps.
   const double StepX = std::max(gw, 1.0), StepY = std::max(gh, 1.0);

@@ -156,28 +156,52 @@ TPaint SolidPaint(TColor Rgb, TPenMode Mode) {
 namespace {
 
 // Saturated, so that a coordinate far outside stays far outside instead of wrapping around.
-int ShiftCoord(int V, int By) {
-  const long long D = static_cast<long long>(V) - By;
+int ShiftCoord(int V, int By, int Scale) {
+  const long long D = (static_cast<long long>(V) - By) * Scale;
   return int(
       std::clamp<long long>(D, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-TPoint DevicePoint(TPoint Origin, TPoint P) {
-  return {ShiftCoord(P.X, Origin.X), ShiftCoord(P.Y, Origin.Y)};
+TPoint DevicePoint(TPoint Origin, TPoint P, int Scale) {
+  return {ShiftCoord(P.X, Origin.X, Scale), ShiftCoord(P.Y, Origin.Y, Scale)};
 }
 
-TRect DeviceRect(TPoint Origin, const TRect& R) {
-  return {ShiftCoord(R.Left, Origin.X), ShiftCoord(R.Top, Origin.Y), ShiftCoord(R.Right, Origin.X),
-          ShiftCoord(R.Bottom, Origin.Y)};
+TRect DeviceRect(TPoint Origin, const TRect& R, int Scale) {
+  return {ShiftCoord(R.Left, Origin.X, Scale), ShiftCoord(R.Top, Origin.Y, Scale),
+          ShiftCoord(R.Right, Origin.X, Scale), ShiftCoord(R.Bottom, Origin.Y, Scale)};
 }
 
-// The points in device pixels: the given vector itself at origin (0, 0), else a shifted copy.
+int FloorDiv(int A, int B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
+int CeilDiv(int A, int B) { return -FloorDiv(-A, B); }
+
+// Back from device pixels: the canvas pixel that holds device pixel P.
+TPoint GivenPoint(TPoint Origin, TPoint P, int Scale) {
+  return {FloorDiv(P.X, Scale) + Origin.X, FloorDiv(P.Y, Scale) + Origin.Y};
+}
+
+// The canvas pixels that cover the device rectangle R.
+TRect GivenRect(TPoint Origin, const TRect& R, int Scale) {
+  return {FloorDiv(R.Left, Scale) + Origin.X, FloorDiv(R.Top, Scale) + Origin.Y,
+          CeilDiv(R.Right, Scale) + Origin.X, CeilDiv(R.Bottom, Scale) + Origin.Y};
+}
+
+// The points in device pixels: the given vector itself at origin (0, 0) and scale 1, else a
+// mapped copy.
 const std::vector<TPoint>& DevicePoints(TPoint Origin, const std::vector<TPoint>& P,
-                                        std::vector<TPoint>& Buffer) {
-  if (Origin.X == 0 && Origin.Y == 0) return P;
+                                        std::vector<TPoint>& Buffer, int Scale) {
+  if (Origin.X == 0 && Origin.Y == 0 && Scale == 1) return P;
   Buffer.resize(P.size());
-  for (std::size_t i = 0; i < P.size(); ++i) Buffer[i] = DevicePoint(Origin, P[i]);
+  for (std::size_t i = 0; i < P.size(); ++i) Buffer[i] = DevicePoint(Origin, P[i], Scale);
   return Buffer;
+}
+
+// The pixels of a region in device pixels, each canvas pixel a Scale x Scale block.
+QRegion ScaledPixels(const QRegion& R, int Scale) {
+  if (Scale == 1) return R;
+  QRegion Out;
+  for (const QRect& Q : R)
+    Out += QRect(Q.left() * Scale, Q.top() * Scale, Q.width() * Scale, Q.height() * Scale);
+  return Out;
 }
 
 }  // namespace
@@ -391,8 +415,9 @@ void TCanvas::Impl::UpdateClip() {
   ClipRects.clear();
   std::optional<QRegion> R;
   if (BaseClip) {
+    const int Sc = Owner->FScale;
     const TRect B = NormalizeRect(*BaseClip);
-    R = QRegion(B.Left, B.Top, B.Width(), B.Height());
+    R = QRegion(B.Left * Sc, B.Top * Sc, B.Width() * Sc, B.Height() * Sc);
   }
   if (Owner->FClip) {
     const QRegion& U = Owner->FClip->impl().Region();
@@ -446,13 +471,23 @@ TCanvas::~TCanvas() {
 
 int TCanvas::Width() const {
   if (FImpl->Vector != nullptr) return FImpl->VectorSize.width();
-  return FImpl->Target != nullptr ? FImpl->Target->Width() : 0;
+  return FImpl->Target != nullptr ? FImpl->Target->Width() / FScale : 0;
 }
 int TCanvas::Height() const {
   if (FImpl->Vector != nullptr) return FImpl->VectorSize.height();
-  return FImpl->Target != nullptr ? FImpl->Target->Height() : 0;
+  return FImpl->Target != nullptr ? FImpl->Target->Height() / FScale : 0;
 }
 bool TCanvas::IsVector() const { return FImpl->Vector != nullptr; }
+
+void TCanvas::SetDeviceScale(int V) {
+  V = FImpl->Vector != nullptr ? 1 : std::clamp(V, 1, 8);
+  if (V == FScale) return;
+  FScale = V;
+  // The base clip is kept in canvas pixels; a selected clip region is dropped, as it was fixed
+  // in the old device pixels.
+  FClip.reset();
+  FImpl->UpdateClip();
+}
 
 namespace {
 
@@ -464,9 +499,13 @@ struct StrokeStyle {
   TColor Color = clBlack;
   Qt::PenCapStyle Cap = Qt::RoundCap;
   Qt::PenJoinStyle Join = Qt::RoundJoin;
+  // Where a stroke is centred in the device pixels of the canvas pixel a point names.
+  double Centre = 0.5;
 };
 
-StrokeStyle CurrentStroke(TPen& Pen, const std::optional<TGeometricPen>& Geo) {
+// Widths are in canvas pixels times the device scale: on a scaled canvas even a thin pen is
+// stroked as an outline, and keeps its dashes.
+StrokeStyle CurrentStroke(TPen& Pen, const std::optional<TGeometricPen>& Geo, int Scale) {
   StrokeStyle S;
   if (Geo) {
     S.Geometric = true;
@@ -485,6 +524,10 @@ StrokeStyle CurrentStroke(TPen& Pen, const std::optional<TGeometricPen>& Geo) {
     S.Color = ColorToRGB(Pen.Color());
     // Wide cosmetic pens are solid, as the platform draws them.
     if (S.Width > 1) S.Style = TPenStyle::psSolid;
+  }
+  if (Scale > 1) {
+    S.Width = std::max(S.Width, 1) * Scale;
+    S.Centre = Scale / 2.0;
   }
   S.Visible = S.Style != TPenStyle::psClear;
   return S;
@@ -526,7 +569,7 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
   P.clear();
   // Points name pixels; the stroke is centred on the pixel centres.
   for (int i = 0; i < N; ++i) {
-    const QPointF Q = Raw[i] + QPointF(0.5, 0.5);
+    const QPointF Q = Raw[i] + QPointF(St.Centre, St.Centre);
     if (P.empty() || P.back() != Q) P.push_back(Q);
   }
   if (Closed && P.size() > 1 && P.back() == P.front()) P.pop_back();
@@ -588,12 +631,12 @@ void StrokeByStroker(const std::vector<Figure>& Figs, const StrokeStyle& St, con
   QPainterPath Path;
   for (const Figure& F : Figs) {
     if (F.Points.empty()) continue;
-    Path.moveTo(F.Points[0] + QPointF(0.5, 0.5));
-    for (std::size_t k = 1; k < F.Points.size(); ++k) Path.lineTo(F.Points[k] + QPointF(0.5, 0.5));
+    const QPointF C(St.Centre, St.Centre);
+    Path.moveTo(F.Points[0] + C);
+    for (std::size_t k = 1; k < F.Points.size(); ++k) Path.lineTo(F.Points[k] + C);
     if (F.Closed) Path.closeSubpath();
   }
-  AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid, Win,
-                 Out, Edges);
+  AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Style, Win, Out, Edges);
 }
 
 // A pen wider than a pixel: the fast wedges where they apply to every figure, else the general
@@ -700,27 +743,28 @@ void PathClose(TCanvas::Impl& I) {
 }  // namespace
 
 void TCanvas::MoveTo(int X, int Y) {
-  if (FImpl->InPath) PathStart(*FImpl, DevicePoint(FOrigin, {X, Y}));
+  if (FImpl->InPath) PathStart(*FImpl, DevicePoint(FOrigin, {X, Y}, FScale));
   FPenPos = {X, Y};
 }
 
 void TCanvas::LineTo(int X, int Y) {
   auto& I = *FImpl;
   if (I.InPath) {
-    PathLine(I, DevicePoint(FOrigin, FPenPos), DevicePoint(FOrigin, {X, Y}));
+    PathLine(I, DevicePoint(FOrigin, FPenPos, FScale), DevicePoint(FOrigin, {X, Y}, FScale));
     FPenPos = {X, Y};
     return;
   }
   if (I.Vector != nullptr) {
-    vec::Line(*this, DevicePoint(FOrigin, FPenPos), DevicePoint(FOrigin, {X, Y}));
+    vec::Line(*this, DevicePoint(FOrigin, FPenPos, FScale), DevicePoint(FOrigin, {X, Y}, FScale));
     FPenPos = {X, Y};
     return;
   }
   Session S(I);
-  const TPoint Pts[2] = {DevicePoint(FOrigin, FPenPos), DevicePoint(FOrigin, {X, Y})};
+  const TPoint Pts[2] = {DevicePoint(FOrigin, FPenPos, FScale),
+                         DevicePoint(FOrigin, {X, Y}, FScale)};
   FPenPos = {X, Y};
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
   StrokePoints(St, Pts, 2, false, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
   S.PaintStroke(PenPt);
@@ -729,7 +773,7 @@ void TCanvas::LineTo(int X, int Y) {
 void TCanvas::Polyline(const std::vector<TPoint>& Given) {
   auto& I = *FImpl;
   if (Given.empty()) return;
-  const std::vector<TPoint>& Points = DevicePoints(FOrigin, Given, I.Shifted);
+  const std::vector<TPoint>& Points = DevicePoints(FOrigin, Given, I.Shifted, FScale);
   if (I.InPath) {
     PathStart(I, Points[0]);
     for (std::size_t i = 1; i < Points.size(); ++i)
@@ -742,7 +786,7 @@ void TCanvas::Polyline(const std::vector<TPoint>& Given) {
   }
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
   StrokePoints(St, Points.data(), int(Points.size()), false, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
   S.PaintStroke(PenPt);
@@ -751,7 +795,7 @@ void TCanvas::Polyline(const std::vector<TPoint>& Given) {
 void TCanvas::Polygon(const std::vector<TPoint>& Given) {
   auto& I = *FImpl;
   if (Given.empty()) return;
-  const std::vector<TPoint>& Points = DevicePoints(FOrigin, Given, I.Shifted);
+  const std::vector<TPoint>& Points = DevicePoints(FOrigin, Given, I.Shifted, FScale);
   if (I.InPath) {
     PathStart(I, Points[0]);
     for (std::size_t i = 1; i < Points.size(); ++i)
@@ -765,7 +809,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& Given) {
   }
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
   if (HasBrush && Points.size() >= 3) {
@@ -808,7 +852,7 @@ void Rounded(const std::vector<QPointF>& P, std::vector<TPoint>& Out) {
 void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
   auto& I = *FImpl;
   if (Given.size() < 4) return;
-  const std::vector<TPoint>& Points = DevicePoints(FOrigin, Given, I.Shifted);
+  const std::vector<TPoint>& Points = DevicePoints(FOrigin, Given, I.Shifted, FScale);
   if (I.InPath) {
     PathStart(I, Points[0]);
     for (std::size_t i = 1; i + 2 < Points.size(); i += 3) {
@@ -823,7 +867,7 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
   }
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
   if (St.Visible) {
     if (!St.Geometric && St.Width <= 1) {
       std::vector<TPoint> Line;
@@ -831,13 +875,14 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
       StrokePoints(St, Line.data(), int(Line.size()), false, S.Window, I.PenSpans, I.Edges);
     } else {
       QPainterPath Path;
-      Path.moveTo(Points[0].X + 0.5, Points[0].Y + 0.5);
+      const double C = St.Centre;
+      Path.moveTo(Points[0].X + C, Points[0].Y + C);
       for (std::size_t i = 1; i + 2 < Points.size(); i += 3) {
-        Path.cubicTo(Points[i].X + 0.5, Points[i].Y + 0.5, Points[i + 1].X + 0.5,
-                     Points[i + 1].Y + 0.5, Points[i + 2].X + 0.5, Points[i + 2].Y + 0.5);
+        Path.cubicTo(Points[i].X + C, Points[i].Y + C, Points[i + 1].X + C, Points[i + 1].Y + C,
+                     Points[i + 2].X + C, Points[i + 2].Y + C);
       }
-      AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Geometric ? St.Style : TPenStyle::psSolid,
-                     S.Window, I.PenSpans, I.Edges);
+      // A wide cosmetic pen is solid already: the style is the one to stroke with.
+      AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Style, S.Window, I.PenSpans, I.Edges);
       raster::Normalize(I.PenSpans);
     }
   }
@@ -847,12 +892,13 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   auto& I = *FImpl;
-  const TRect B = NormalizeRect(DeviceRect(FOrigin, TRect{X1, Y1, X2, Y2}));
+  const TRect B = NormalizeRect(DeviceRect(FOrigin, TRect{X1, Y1, X2, Y2}, FScale));
+  const int Sc = FScale;  // the device pixels of one canvas pixel, along each axis
   if (I.InPath) {
     PathStart(I, {B.Left, B.Top});
-    I.Path.push_back({{B.Right - 1, B.Top}, TPathPointType::LineTo});
-    I.Path.push_back({{B.Right - 1, B.Bottom - 1}, TPathPointType::LineTo});
-    I.Path.push_back({{B.Left, B.Bottom - 1}, TPathPointType::LineTo});
+    I.Path.push_back({{B.Right - Sc, B.Top}, TPathPointType::LineTo});
+    I.Path.push_back({{B.Right - Sc, B.Bottom - Sc}, TPathPointType::LineTo});
+    I.Path.push_back({{B.Left, B.Bottom - Sc}, TPathPointType::LineTo});
     PathClose(I);
     return;
   }
@@ -863,31 +909,36 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   }
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
   const TRect& W = S.Window;
   if (!St.Visible) {
     // Without a pen the fill ends one pixel short on the right and at the bottom.
-    BoxSpans(B.Left, B.Top, B.Right - 1, B.Bottom - 1, W, I.BrushSpans);
+    BoxSpans(B.Left, B.Top, B.Right - Sc, B.Bottom - Sc, W, I.BrushSpans);
   } else if (St.Geometric ||
              (St.Style != TPenStyle::psSolid && St.Style != TPenStyle::psInsideFrame)) {
-    const TPoint C[4] = {
-        {B.Left, B.Top}, {B.Right - 1, B.Top}, {B.Right - 1, B.Bottom - 1}, {B.Left, B.Bottom - 1}};
+    const TPoint C[4] = {{B.Left, B.Top},
+                         {B.Right - Sc, B.Top},
+                         {B.Right - Sc, B.Bottom - Sc},
+                         {B.Left, B.Bottom - Sc}};
     StrokePoints(St, C, 4, true, W, I.PenSpans, I.Edges);
     if (HasBrush) {
-      BoxSpans(B.Left + 1, B.Top + 1, B.Right - 1, B.Bottom - 1, W, I.BrushSpans);
+      BoxSpans(B.Left + Sc, B.Top + Sc, B.Right - Sc, B.Bottom - Sc, W, I.BrushSpans);
     }
   } else {
     // Solid pens: the frame is four boxes. A wide pen is centred on the 1-pixel outline
-    // (inside the box for psInsideFrame).
-    const int PW = St.Width;
+    // (inside the box for psInsideFrame). Worked out in canvas pixels, then scaled, so that a
+    // scaled canvas shows each canvas pixel of the frame as a whole block.
+    const int PW = St.Width / Sc;
     const bool Inside = St.Style == TPenStyle::psInsideFrame;
-    const int L = Inside ? B.Left : B.Left - PW / 2;  // outer edges of the frame
-    const int T = Inside ? B.Top : B.Top - PW / 2;
-    const int R = Inside ? B.Right : B.Right - 1 - PW / 2 + PW;
-    const int Bo = Inside ? B.Bottom : B.Bottom - 1 - PW / 2 + PW;
-    const int IL = L + PW, IT = T + PW, IR = R - PW, IB = Bo - PW;  // inner edges
+    const int BL = B.Left / Sc, BT = B.Top / Sc, BR = B.Right / Sc, BB = B.Bottom / Sc;
+    const int L = Sc * (Inside ? BL : BL - PW / 2);  // outer edges of the frame
+    const int T = Sc * (Inside ? BT : BT - PW / 2);
+    const int R = Sc * (Inside ? BR : BR - 1 - PW / 2 + PW);
+    const int Bo = Sc * (Inside ? BB : BB - 1 - PW / 2 + PW);
+    const int IL = L + Sc * PW, IT = T + Sc * PW, IR = R - Sc * PW,
+              IB = Bo - Sc * PW;  // inner edges
     if (IL >= IR || IT >= IB) {
       BoxSpans(L, T, R, Bo, W, I.PenSpans);
     } else {
@@ -907,10 +958,10 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   auto& I = *FImpl;
-  const TRect B = NormalizeRect(DeviceRect(FOrigin, TRect{X1, Y1, X2, Y2}));
+  const TRect B = NormalizeRect(DeviceRect(FOrigin, TRect{X1, Y1, X2, Y2}, FScale));
   if (I.InPath) {
     // Four quarter curves through the pixel centres of the box's edges.
-    const double L = B.Left, T = B.Top, R = B.Right - 1, Bo = B.Bottom - 1;
+    const double L = B.Left, T = B.Top, R = B.Right - FScale, Bo = B.Bottom - FScale;
     const double CX = (L + R) / 2, CY = (T + Bo) / 2, K = 0.5522847498;
     const double RX = (R - L) / 2, RY = (Bo - T) / 2;
     auto P = [](double X, double Y) { return TPoint{Round(X), Round(Y)}; };
@@ -930,13 +981,13 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   }
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
   const TRect& W = S.Window;
   if (!St.Visible) {
     if (HasBrush) {
-      raster::EllipseSpans({B.Left, B.Top, B.Right - 1, B.Bottom - 1}, W.Top, W.Bottom,
+      raster::EllipseSpans({B.Left, B.Top, B.Right - FScale, B.Bottom - FScale}, W.Top, W.Bottom,
                            &I.BrushSpans, &I.BrushSpans);
       raster::Normalize(I.BrushSpans);
     }
@@ -950,10 +1001,11 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
       const double H = St.Width / 2.0;
       Path.addEllipse(QRectF(B.Left + H, B.Top + H, B.Width() - St.Width, B.Height() - St.Width));
     } else {
-      Path.addEllipse(QRectF(B.Left + 0.5, B.Top + 0.5, B.Width() - 1, B.Height() - 1));
+      const double C = St.Centre;
+      Path.addEllipse(QRectF(B.Left + C, B.Top + C, B.Width() - FScale, B.Height() - FScale));
     }
-    const TPenStyle Dash = (St.Geometric || St.Width <= 1) ? St.Style : TPenStyle::psSolid;
-    AddStrokedPath(Path, St.Width, Qt::FlatCap, Qt::RoundJoin, Dash, W, I.PenSpans, I.Edges);
+    // A wide cosmetic pen is solid already: the style is the one to stroke with.
+    AddStrokedPath(Path, St.Width, Qt::FlatCap, Qt::RoundJoin, St.Style, W, I.PenSpans, I.Edges);
     raster::Normalize(I.PenSpans);
     if (HasBrush) raster::EllipseSpans(B, W.Top, W.Bottom, nullptr, &I.BrushSpans);
   }
@@ -963,7 +1015,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
 
 void TCanvas::FillRect(const TRect& Given) {
   auto& I = *FImpl;
-  const TRect R = DeviceRect(FOrigin, Given);
+  const TRect R = DeviceRect(FOrigin, Given, FScale);
   if (IsRectEmpty(R)) return;
   if (I.Vector != nullptr) {
     vec::FillRect(*this, R, false);
@@ -980,7 +1032,7 @@ void TCanvas::FillRect(const TRect& Given) {
 
 void TCanvas::FrameRect(const TRect& Given) {
   auto& I = *FImpl;
-  const TRect R = DeviceRect(FOrigin, Given);
+  const TRect R = DeviceRect(FOrigin, Given, FScale);
   if (IsRectEmpty(R)) return;
   if (I.Vector != nullptr) {
     vec::FillRect(*this, R, true);
@@ -1006,7 +1058,8 @@ void TCanvas::FrameRect(const TRect& Given) {
 // ---------------------------------------------------------------------------------------------
 
 TColor TCanvas::Pixel(int GX, int GY) const {
-  const int X = ShiftCoord(GX, FOrigin.X), Y = ShiftCoord(GY, FOrigin.Y);
+  // On a scaled canvas: the first device pixel of the canvas pixel's block.
+  const int X = ShiftCoord(GX, FOrigin.X, FScale), Y = ShiftCoord(GY, FOrigin.Y, FScale);
   const TBitmap* T = FImpl->Target;
   if (T == nullptr || X < 0 || Y < 0 || X >= T->Width() || Y >= T->Height()) return clNone;
   const Byte* Row = T->ScanLine(Y);
@@ -1016,8 +1069,18 @@ TColor TCanvas::Pixel(int GX, int GY) const {
 
 void TCanvas::SetPixel(int GX, int GY, TColor C) {
   auto& I = *FImpl;
-  const int X = ShiftCoord(GX, FOrigin.X), Y = ShiftCoord(GY, FOrigin.Y);
-  if (I.Vector != nullptr) {
+  const int X = ShiftCoord(GX, FOrigin.X, FScale), Y = ShiftCoord(GY, FOrigin.Y, FScale);
+  if (I.Vector != nullptr || FScale > 1) {
+    // A block of device pixels: a brush blit of the one canvas pixel.
+    if (FScale > 1) {
+      TBrush Saved;
+      Saved.Assign(FBrush);
+      FBrush.SetColor(C);
+      FBrush.SetStyle(TBrushStyle::bsSolid);
+      FillRect({GX, GY, GX + 1, GY + 1});
+      FBrush.Assign(Saved);
+      return;
+    }
     TBrush Saved;
     Saved.Assign(FBrush);
     FBrush.SetColor(C);
@@ -1131,9 +1194,9 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Graphic) {
   if (I.Vector != nullptr) {
     auto& G = const_cast<TBitmap&>(Graphic).impl();
     const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
-    const TPoint D = DevicePoint(FOrigin, {X, Y});
-    vec::Picture(*this, Bounds(D.X, D.Y, Graphic.Width(), Graphic.Height()), G.Image, G.Palette,
-                 {0, 0, Graphic.Width(), Graphic.Height()}, T);
+    const TPoint D = DevicePoint(FOrigin, {X, Y}, FScale);
+    vec::Picture(*this, Bounds(D.X, D.Y, Graphic.Width() * FScale, Graphic.Height() * FScale),
+                 G.Image, G.Palette, {0, 0, Graphic.Width(), Graphic.Height()}, T);
     return;
   }
   Session S(I);
@@ -1141,9 +1204,9 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Graphic) {
   auto& G = const_cast<TBitmap&>(Graphic).impl();
   const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
   const QImage Src = &Graphic == I.Target ? G.Image.copy() : G.Image;
-  const TPoint D = DevicePoint(FOrigin, {X, Y});
-  BlitPicture(S, Bounds(D.X, D.Y, Graphic.Width(), Graphic.Height()), Src, G.Palette,
-              {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
+  const TPoint D = DevicePoint(FOrigin, {X, Y}, FScale);
+  BlitPicture(S, Bounds(D.X, D.Y, Graphic.Width() * FScale, Graphic.Height() * FScale), Src,
+              G.Palette, {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
 }
 
 void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
@@ -1152,7 +1215,7 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
   if (I.Vector != nullptr) {
     auto& G = const_cast<TBitmap&>(Graphic).impl();
     const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
-    vec::Picture(*this, DeviceRect(FOrigin, R), G.Image, G.Palette,
+    vec::Picture(*this, DeviceRect(FOrigin, R, FScale), G.Image, G.Palette,
                  {0, 0, Graphic.Width(), Graphic.Height()}, T);
     return;
   }
@@ -1161,8 +1224,8 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
   auto& G = const_cast<TBitmap&>(Graphic).impl();
   const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
   const QImage Src = &Graphic == I.Target ? G.Image.copy() : G.Image;
-  BlitPicture(S, DeviceRect(FOrigin, R), Src, G.Palette, {0, 0, Graphic.Width(), Graphic.Height()},
-              T, FCopyMode);
+  BlitPicture(S, DeviceRect(FOrigin, R, FScale), Src, G.Palette,
+              {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect) {
@@ -1170,8 +1233,8 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
   TBitmap* From = Source.FImpl->Target;
   if (From == nullptr || From->Empty() || Source.FImpl->Vector != nullptr) return;
   if (I.Vector != nullptr) {
-    vec::Picture(*this, DeviceRect(FOrigin, Dest), From->impl().Image, From->impl().Palette,
-                 DeviceRect(Source.FOrigin, SourceRect), -1);
+    vec::Picture(*this, DeviceRect(FOrigin, Dest, FScale), From->impl().Image, From->impl().Palette,
+                 DeviceRect(Source.FOrigin, SourceRect, Source.FScale), -1);
     return;
   }
   Session S(I);
@@ -1179,8 +1242,8 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
   auto& G = From->impl();
   // Copying within one picture reads from a snapshot, so overlapping areas copy correctly.
   const QImage Src = From == I.Target ? G.Image.copy() : G.Image;
-  BlitPicture(S, DeviceRect(FOrigin, Dest), Src, G.Palette, DeviceRect(Source.FOrigin, SourceRect),
-              -1, FCopyMode);
+  BlitPicture(S, DeviceRect(FOrigin, Dest, FScale), Src, G.Palette,
+              DeviceRect(Source.FOrigin, SourceRect, Source.FScale), -1, FCopyMode);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1202,9 +1265,10 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
   if (Text.empty()) return;
   if (I.InPath) {
     // Inside a path the glyph outlines are recorded, flattened, as closed figures.
-    const TPoint D = DevicePoint(FOrigin, {X, Y});
+    const TPoint D = DevicePoint(FOrigin, {X, Y}, FScale);
     QTransform T;
     T.translate(D.X, D.Y);
+    T.scale(FScale, FScale);
     if (FFont.Escapement() != 0) T.rotate(-FFont.Escapement() / 10.0);
     QPainterPath Glyphs;
     Glyphs.addText(QPointF(0, Ascent), QtFont(FFont), Q);
@@ -1218,14 +1282,16 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
     return;
   }
   if (I.Vector != nullptr) {
-    vec::Text(*this, DevicePoint(FOrigin, {X, Y}), Q);
+    vec::Text(*this, DevicePoint(FOrigin, {X, Y}, FScale), Q);
     return;
   }
   Session S(I);
   if (!S.Ok) return;
-  const TPoint D = DevicePoint(FOrigin, {X, Y});
+  const TPoint D = DevicePoint(FOrigin, {X, Y}, FScale);
   QTransform T;
   T.translate(D.X, D.Y);
+  // On a scaled canvas the glyphs are drawn at device resolution, not enlarged.
+  T.scale(FScale, FScale);
   // Escapement turns counter-clockwise on the screen, whose y axis points down.
   if (FFont.Escapement() != 0) T.rotate(-FFont.Escapement() / 10.0);
   // Italic overhang and glyph extents reach past the cell; a margin keeps them in the dirty area.
@@ -1295,18 +1361,18 @@ void TCanvas::FillRgn(const TRegion& Region, TBrush& WithBrush) {
   if (!MakeBrushPaint(WithBrush, TPenMode::pmCopy, BrushPt)) return;
   const TRegion::Impl& R = Region.impl();
   const int OX = FOrigin.X, OY = FOrigin.Y;
-  if (R.IsPolygon) {
+  if (R.IsPolygon && FScale == 1) {
     // Straight from the edges, only the rows and columns in reach: the same pixels as the region.
     // The edges are in origin coordinates: the window is taken there and the spans brought back.
-    const TRect W = DeviceRect({-OX, -OY}, S.Window);
+    const TRect W = DeviceRect({-OX, -OY}, S.Window, 1);
     raster::Rasterize(R.Edges, R.Mode, W.Top, W.Bottom, I.BrushSpans, W.Left, W.Right);
     if (OX != 0 || OY != 0) {
       for (Span& P : I.BrushSpans) P = {P.Y - OY, P.X0 - OX, P.X1 - OX};
     }
   } else {
     for (const QRect& Q : R.Region()) {
-      const TRect D =
-          DeviceRect(FOrigin, TRect{Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height()});
+      const TRect D = DeviceRect(
+          FOrigin, TRect{Q.left(), Q.top(), Q.left() + Q.width(), Q.top() + Q.height()}, FScale);
       BoxSpans(D.Left, D.Top, D.Right, D.Bottom, S.Window, I.BrushSpans);
     }
     raster::Normalize(I.BrushSpans);
@@ -1318,6 +1384,14 @@ void TCanvas::SelectClipRgn(const TRegion* Region) {
   if (Region != nullptr) {
     FClip = *Region;
     if (FOrigin.X != 0 || FOrigin.Y != 0) FClip->Offset(-FOrigin.X, -FOrigin.Y);
+    if (FScale > 1) {
+      // Fixed in device pixels: each canvas pixel of the region becomes its block.
+      auto& Im = const_cast<TRegion::Impl&>(FClip->impl());
+      Im.Pixels = ScaledPixels(Im.Region(), FScale);
+      Im.IsPolygon = false;
+      Im.Built = true;
+      Im.Outline.clear();
+    }
   } else {
     FClip.reset();
   }
@@ -1325,10 +1399,11 @@ void TCanvas::SelectClipRgn(const TRegion* Region) {
 }
 
 TRect TCanvas::ClipRect() const {
-  const TRect All{0, 0, Width(), Height()};
+  // In device pixels, where the clip box is kept.
+  const TRect All{0, 0, Width() * FScale, Height() * FScale};
   TRect R = All;
   if (FImpl->HasClip) IntersectRect(R, All, FImpl->ClipBox);
-  return DeviceRect({-FOrigin.X, -FOrigin.Y}, R);
+  return GivenRect(FOrigin, R, FScale);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1355,7 +1430,7 @@ void TCanvas::EndPath() { FImpl->InPath = false; }
 void TCanvas::CloseFigure() {
   auto& I = *FImpl;
   PathClose(I);
-  if (!I.Path.empty()) FPenPos = DevicePoint({-FOrigin.X, -FOrigin.Y}, I.Path.back().P);
+  if (!I.Path.empty()) FPenPos = GivenPoint(FOrigin, I.Path.back().P, FScale);
 }
 
 void TCanvas::AbortPath() {
@@ -1366,7 +1441,7 @@ void TCanvas::AbortPath() {
 // The path is recorded in device pixels and reported in origin coordinates.
 std::vector<TPathPoint> TCanvas::GetPath() const {
   std::vector<TPathPoint> Out = FImpl->Path;
-  for (TPathPoint& P : Out) P.P = DevicePoint({-FOrigin.X, -FOrigin.Y}, P.P);
+  for (TPathPoint& P : Out) P.P = GivenPoint(FOrigin, P.P, FScale);
   return Out;
 }
 
@@ -1451,7 +1526,7 @@ void TCanvas::StrokePath() {
   I.InPath = false;
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
   StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
   S.PaintStroke(PenPt);
@@ -1496,7 +1571,7 @@ void TCanvas::StrokeAndFillPath() {
   if (!S.Ok) return;
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
   if (HasBrush) {
     I.Edges.clear();
     for (const Figure& F : Figs) raster::AddPolygon(I.Edges, F.Points.data(), int(F.Points.size()));

@@ -15,7 +15,11 @@ TGraphicControl::TGraphicControl() : FFront(std::make_unique<TBitmap>()) {
   FFront->SetPixelFormat(TPixelFormat::pf24bit);
   // Drawing outside Paint (XOR previews) reaches the screen through the host.
   FFront->Canvas().OnPixelsChanged = [this](const TRect& R) {
-    if (!FPainting && FHost != nullptr) FHost->HostPixelsChanged(R);
+    if (FPainting || FHost == nullptr) return;
+    // The canvas reports device pixels; the host takes control pixels.
+    const int S = FScale;
+    FHost->HostPixelsChanged(
+        {R.Left / S, R.Top / S, (R.Right + S - 1) / S, (R.Bottom + S - 1) / S});
   };
 }
 
@@ -31,7 +35,7 @@ void TGraphicControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (AWidth == FWidth && AHeight == FHeight) return;
   FWidth = AWidth;
   FHeight = AHeight;
-  FFront->SetSize(AWidth, AHeight);
+  ResizeFront();
   if (FPending) {
     TRect R;
     if (IntersectRect(R, *FPending, ClientRect())) {
@@ -43,6 +47,27 @@ void TGraphicControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   Resize();
   if (FHost != nullptr) FHost->HostResized();
   Invalidate();
+}
+
+void TGraphicControl::SetDeviceScale(int V) {
+  V = std::clamp(V, 1, 8);
+  if (V == FWantedScale) return;
+  FWantedScale = V;
+  ResizeFront();
+  Invalidate();
+}
+
+void TGraphicControl::ResizeFront() {
+  // A scale the front image cannot hold (bitmaps have limits) is lowered for this size.
+  int S = FWantedScale;
+  const auto Fits = [&](int K) {
+    const long long W = 1LL * FWidth * K, H = 1LL * FHeight * K;
+    return W <= 32768 && H <= 32768 && W * H <= (1LL << 27);
+  };
+  while (S > 1 && !Fits(S)) --S;
+  FScale = S;
+  FFront->SetSize(FWidth * S, FHeight * S);
+  FFront->Canvas().SetDeviceScale(S);
 }
 
 void TGraphicControl::SetVisible(bool V) {

@@ -65,22 +65,38 @@ class HighDpi : public ::testing::Test {
   std::unique_ptr<QtControlHost> Host;
 };
 
-TEST_F(HighDpi, EveryControlPixelIsOneDevicePixelUnblurred) {
-  // A 60 x 40 control takes 30 x 20 logical pixels: each of its pixels is one device pixel.
-  EXPECT_EQ(Host->size(), QSize(30, 20));
+TEST_F(HighDpi, TheControlIsPaintedAtTheDevicePixelsUnblurred) {
+  // A 60 x 40 control takes 60 x 40 widget pixels, drawn with 120 x 80 device pixels.
+  EXPECT_EQ(Host->size(), QSize(60, 40));
+  EXPECT_EQ(Control.DeviceScale(), 2);
+  EXPECT_EQ(Control.Width(), 60);
+  EXPECT_EQ(Control.Canvas().Width(), 60);
   const QImage Img = Screen();
-  ASSERT_EQ(Img.size(), QSize(60, 40));
+  ASSERT_EQ(Img.size(), QSize(120, 80));
   // The screen shows the front image exactly: no pixel scaled, no edge smoothed.
-  for (int Y = 0; Y < 40; ++Y)
-    for (int X = 0; X < 60; ++X)
-      ASSERT_EQ(At(Img, X, Y), Control.Canvas().Pixel(X, Y)) << X << "," << Y;
-  // So the one-pixel line is one device pixel wide, with pure white on both sides.
-  EXPECT_EQ(At(Img, 11, 20), clBlack);
-  EXPECT_EQ(At(Img, 10, 20), clWhite);
-  EXPECT_EQ(At(Img, 12, 20), clWhite);
-  EXPECT_EQ(At(Img, 30, 6), clWhite);
-  EXPECT_EQ(At(Img, 30, 7), clBlack);
-  EXPECT_EQ(At(Img, 30, 8), clWhite);
+  TBitmap& Front = Control.FrontImage();
+  ASSERT_EQ(Front.Width(), 120);
+  for (int Y = 0; Y < 80; ++Y) {
+    const Byte* Row = Front.ScanLine(Y);
+    for (int X = 0; X < 120; ++X)
+      ASSERT_EQ(At(Img, X, Y), RGB(Row[3 * X + 2], Row[3 * X + 1], Row[3 * X])) << X << "," << Y;
+  }
+  // The one-pixel lines at control column 11 and row 7 are two device pixels wide, pure black,
+  // with pure white on both sides.
+  for (const int Y : {2, 20, 70}) {
+    SCOPED_TRACE(Y);
+    EXPECT_EQ(At(Img, 21, Y), clWhite);
+    EXPECT_EQ(At(Img, 22, Y), clBlack);
+    EXPECT_EQ(At(Img, 23, Y), clBlack);
+    EXPECT_EQ(At(Img, 24, Y), clWhite);
+  }
+  EXPECT_EQ(At(Img, 60, 13), clWhite);
+  EXPECT_EQ(At(Img, 60, 14), clBlack);
+  EXPECT_EQ(At(Img, 60, 15), clBlack);
+  EXPECT_EQ(At(Img, 60, 16), clWhite);
+  // The control's own pixel reading stays in control pixels.
+  EXPECT_EQ(Control.Canvas().Pixel(11, 20), clBlack);
+  EXPECT_EQ(Control.Canvas().Pixel(12, 20), clWhite);
 }
 
 TEST_F(HighDpi, MousePositionsAreMappedToControlPixels) {
@@ -88,7 +104,7 @@ TEST_F(HighDpi, MousePositionsAreMappedToControlPixels) {
     QPointF Logical;
     TPoint Control;
   } Cases[] = {
-      {{0, 0}, {0, 0}}, {{10, 6}, {20, 12}}, {{10.5, 6.5}, {21, 13}}, {{29.5, 19.5}, {59, 39}}};
+      {{0, 0}, {0, 0}}, {{10, 6}, {10, 6}}, {{10.5, 6.5}, {10, 6}}, {{59.5, 39.5}, {59, 39}}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.Logical.x() << "," << C.Logical.y());
     QMouseEvent E(QEvent::MouseButtonPress, C.Logical, Host->mapToGlobal(C.Logical), Qt::LeftButton,
@@ -101,24 +117,25 @@ TEST_F(HighDpi, MousePositionsAreMappedToControlPixels) {
   }
 }
 
-TEST_F(HighDpi, ResizingAndOddPixelUpdatesKeepTheDevicePixels) {
-  // A widget resized in logical pixels gives the control twice as many.
+TEST_F(HighDpi, ResizingAndPreviewsBetweenPaintsKeepTheDevicePixels) {
+  // A widget resized in its own pixels gives the control the same size.
   Host->resize(40, 25);
-  EXPECT_EQ(Control.Width(), 80);
-  EXPECT_EQ(Control.Height(), 50);
+  EXPECT_EQ(Control.Width(), 40);
+  EXPECT_EQ(Control.Height(), 25);
   Control.Repaint();
-  // A preview drawn between paints on an odd device column (half a logical pixel) shows.
+  // A preview drawn between paints reaches the screen, at device resolution.
   Control.Canvas().Pen().SetMode(TPenMode::pmXor);
   Control.Canvas().Pen().SetColor(clWhite);
   Control.Canvas().MoveTo(13, 0);
-  Control.Canvas().LineTo(13, 50);
+  Control.Canvas().LineTo(13, 25);
   for (int I = 0; I < 5; ++I) QApplication::processEvents();
   const QImage Img = Screen();
   ASSERT_EQ(Img.size(), QSize(80, 50));
-  EXPECT_EQ(At(Img, 13, 20), clBlack);  // white XOR white
-  EXPECT_EQ(At(Img, 13, 7), clWhite);   // black XOR white, where the cross is
-  EXPECT_EQ(At(Img, 12, 20), clWhite);
-  EXPECT_EQ(At(Img, 14, 20), clWhite);
+  EXPECT_EQ(At(Img, 26, 30), clBlack);  // white XOR white
+  EXPECT_EQ(At(Img, 27, 30), clBlack);
+  EXPECT_EQ(At(Img, 26, 14), clWhite);  // black XOR white, where the cross is
+  EXPECT_EQ(At(Img, 25, 30), clWhite);
+  EXPECT_EQ(At(Img, 28, 30), clWhite);
 }
 
 }  // namespace

@@ -69,7 +69,13 @@ class TGraphicControl : public TComponent {
   // --- painting ---
   // The front image's canvas. Its ClipRect is the area being repainted while Paint runs.
   [[nodiscard]] TCanvas& Canvas();
+  // The screen's pixels: the control's size times DeviceScale along each axis.
   [[nodiscard]] TBitmap& FrontImage() { return *FFront; }
+  // Device pixels per control pixel along each axis (a host on a high-density screen sets 2):
+  // the front image grows by it and the canvas draws at that resolution, while positions, sizes
+  // and the canvas's coordinates stay in control pixels. 1 to 8; out of range is clamped.
+  [[nodiscard]] int DeviceScale() const { return FScale; }
+  void SetDeviceScale(int V);
   // Asks for a repaint of the whole control / of R: a host schedules it; without a host the
   // request is recorded (PendingInvalidation) and painted by the next Repaint or Update.
   void Invalidate();
@@ -120,7 +126,9 @@ class TGraphicControl : public TComponent {
   virtual void Resize() {}
 
  private:
+  void ResizeFront();
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  int FScale = 1, FWantedScale = 1;
   bool FVisible = true;
   bool FEnabled = true;
   bool FShowHint = false;

@@ -364,6 +364,12 @@ class TCanvas : public TPersistent {
   void SetOrigin(TPoint P) { FOrigin = P; }
   [[nodiscard]] TCopyMode CopyMode() const { return FCopyMode; }
   void SetCopyMode(TCopyMode V) { FCopyMode = V; }
+  // Device pixels per canvas pixel along each axis (1 to 8; 2 on a high-density screen): device
+  // pixel = (given - origin) * DeviceScale. Figures, pens and text are drawn at device
+  // resolution, so they stay sharp; bitmaps are enlarged pixel by pixel. Width and Height are
+  // the target's size divided by it. A vector canvas keeps 1. Values out of range are clamped.
+  [[nodiscard]] int DeviceScale() const { return FScale; }
+  void SetDeviceScale(int V);
 
   // --- lines and figures ---
   void MoveTo(int X, int Y);
@@ -454,6 +460,7 @@ class TCanvas : public TPersistent {
   TCopyMode FCopyMode = TCopyMode::cmSrcCopy;
   TPolyFillMode FFillMode = TPolyFillMode::ALTERNATE;
   TBkMode FBkMode = TBkMode::OPAQUE;
+  int FScale = 1;
   std::optional<TRegion> FClip;
   int FColorCount = -1;
   std::unique_ptr<Impl> FImpl;

@@ -93,9 +93,9 @@ QtControlHost::QtControlHost(TGraphicControl& Control, QWidget* Parent)
   // A click gives the keyboard to the control (Delete, arrows, Escape).
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  const double R = Ratio();
-  resize(int(std::ceil(Control.Width() / R)), int(std::ceil(Control.Height() / R)));
+  resize(Control.Width(), Control.Height());
   Control.SetHost(this);
+  SyncScale();
 }
 
 QtControlHost::~QtControlHost() {
@@ -107,27 +107,28 @@ double QtControlHost::Ratio() const {
   return R > 0 ? R : 1.0;
 }
 
-TPoint QtControlHost::DevicePoint(const QPointF& LogicalPos) const {
-  const double R = Ratio();
-  return {Round(std::floor(LogicalPos.x() * R)), Round(std::floor(LogicalPos.y() * R))};
+int QtControlHost::Scale() const { return std::clamp(int(std::lround(Ratio())), 1, 8); }
+
+void QtControlHost::SyncScale() {
+  if (FControl != nullptr && FControl->DeviceScale() != Scale()) FControl->SetDeviceScale(Scale());
+}
+
+TPoint QtControlHost::ControlPoint(const QPointF& LogicalPos) {
+  return {Round(std::floor(LogicalPos.x())), Round(std::floor(LogicalPos.y()))};
 }
 
 namespace {
-QRect LogicalRect(const TRect& R, double Ratio) {
-  const int L = int(std::floor(R.Left / Ratio)), T = int(std::floor(R.Top / Ratio));
-  const int Ri = int(std::ceil(R.Right / Ratio)), B = int(std::ceil(R.Bottom / Ratio));
-  return {L, T, Ri - L, B - T};
-}
+QRect LogicalRect(const TRect& R) { return {R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top}; }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // QtControlHost - what the control asks of its host
 // ---------------------------------------------------------------------------------------------
 
-void QtControlHost::HostInvalidate(const TRect& R) { update(LogicalRect(R, Ratio())); }
+void QtControlHost::HostInvalidate(const TRect& R) { update(LogicalRect(R)); }
 
 void QtControlHost::HostPixelsChanged(const TRect& R) {
-  const QRect L = LogicalRect(R, Ratio());
+  const QRect L = LogicalRect(R);
   if (!FInPaint) {
     update(L);
     return;
@@ -139,8 +140,7 @@ void QtControlHost::HostPixelsChanged(const TRect& R) {
 
 void QtControlHost::HostResized() {
   if (FControl == nullptr) return;
-  const double R = Ratio();
-  const QSize Want(int(std::ceil(FControl->Width() / R)), int(std::ceil(FControl->Height() / R)));
+  const QSize Want(FControl->Width(), FControl->Height());
   if (Want != size()) resize(Want);
 }
 
@@ -164,15 +164,13 @@ void QtControlHost::HostClipCursor(const std::optional<TRect>& ScreenRect) {
 }
 
 TPoint QtControlHost::HostClientToScreen(TPoint P) const {
-  const double R = Ratio();
-  const QPointF G = mapToGlobal(QPointF(P.X / R, P.Y / R));
-  return {Round(G.x() * R), Round(G.y() * R)};
+  const QPoint G = mapToGlobal(QPoint(P.X, P.Y));
+  return {G.x(), G.y()};
 }
 
 TPoint QtControlHost::HostCursorPos() const {
-  const double R = Ratio();
   const QPoint G = QCursor::pos();
-  return {Round(G.x() * R), Round(G.y() * R)};
+  return {G.x(), G.y()};
 }
 
 void QtControlHost::HostSetCursorPos(TPoint ScreenP) {
@@ -180,8 +178,7 @@ void QtControlHost::HostSetCursorPos(TPoint ScreenP) {
     ScreenP.X = std::clamp(ScreenP.X, FClip->Left, std::max(FClip->Left, FClip->Right - 1));
     ScreenP.Y = std::clamp(ScreenP.Y, FClip->Top, std::max(FClip->Top, FClip->Bottom - 1));
   }
-  const double R = Ratio();
-  QCursor::setPos(Round(ScreenP.X / R), Round(ScreenP.Y / R));
+  QCursor::setPos(ScreenP.X, ScreenP.Y);
 }
 
 void QtControlHost::HostControlDestroyed() {
@@ -199,6 +196,8 @@ void QtControlHost::paintEvent(QPaintEvent* Event) {
     P.fillRect(Event->rect(), palette().window());
     return;
   }
+  // The widget may have moved to a screen of another density.
+  SyncScale();
   // Painting the pending area first: what the control draws is what this paint shows.
   if (FControl->PendingInvalidation()) {
     FInPaint = true;
@@ -219,21 +218,21 @@ void QtControlHost::paintEvent(QPaintEvent* Event) {
   // A view of the front pixels, without a copy.
   QImage View(Front.constBits(), Front.width(), Front.height(), Front.bytesPerLine(),
               Front.format());
-  const double R = Ratio();
-  View.setDevicePixelRatio(R);
+  const int S = FControl->DeviceScale();
+  View.setDevicePixelRatio(S);
   const QRect Area = Event->rect();
-  const QRectF Source(Area.x() * R, Area.y() * R, Area.width() * R, Area.height() * R);
+  const QRectF Source(Area.x() * S, Area.y() * S, Area.width() * S, Area.height() * S);
   P.drawImage(QRectF(Area), View, Source);
   // Outside the control (a widget larger than its control): the window colour.
-  const QRect Covered(0, 0, int(std::ceil(Front.width() / R)), int(std::ceil(Front.height() / R)));
+  const QRect Covered(0, 0, Front.width() / S, Front.height() / S);
   for (const QRect& Rest : QRegion(Area).subtracted(Covered)) P.fillRect(Rest, palette().window());
 }
 
 void QtControlHost::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   if (FControl == nullptr) return;
-  const double R = Ratio();
-  FControl->SetBounds(FControl->Left(), FControl->Top(), Round(width() * R), Round(height() * R));
+  SyncScale();
+  FControl->SetBounds(FControl->Left(), FControl->Top(), width(), height());
 }
 
 void QtControlHost::ForwardPress(QMouseEvent* Event, bool Double) {
@@ -241,7 +240,7 @@ void QtControlHost::ForwardPress(QMouseEvent* Event, bool Double) {
   if (FControl == nullptr || !FControl->Enabled() || !ButtonOf(Event->button(), B)) return;
   TShiftState S = ShiftOf(Event->modifiers(), Event->buttons());
   if (Double) S.Include(TShiftStateItem::ssDouble);
-  const TPoint P = DevicePoint(Event->position());
+  const TPoint P = ControlPoint(Event->position());
   FControl->MouseDown(B, S, P.X, P.Y);
 }
 
@@ -255,25 +254,24 @@ void QtControlHost::mouseMoveEvent(QMouseEvent* Event) {
   if (FClip) {
     // Confinement: a mouse that left the rectangle is put back, and the control sees the
     // point on the rectangle's edge.
-    const double R = Ratio();
-    const QPointF G = Event->globalPosition() * R;
+    const QPointF G = Event->globalPosition();
     const double X =
         std::clamp(G.x(), double(FClip->Left), double(std::max(FClip->Left, FClip->Right - 1)));
     const double Y =
         std::clamp(G.y(), double(FClip->Top), double(std::max(FClip->Top, FClip->Bottom - 1)));
     if (X != G.x() || Y != G.y()) {
-      QCursor::setPos(Round(X / R), Round(Y / R));
-      Local = mapFromGlobal(QPointF(X / R, Y / R));
+      QCursor::setPos(Round(X), Round(Y));
+      Local = mapFromGlobal(QPointF(X, Y));
     }
   }
-  const TPoint P = DevicePoint(Local);
+  const TPoint P = ControlPoint(Local);
   FControl->MouseMove(ShiftOf(Event->modifiers(), Event->buttons()), P.X, P.Y);
 }
 
 void QtControlHost::mouseReleaseEvent(QMouseEvent* Event) {
   TMouseButton B;
   if (FControl == nullptr || !FControl->Enabled() || !ButtonOf(Event->button(), B)) return;
-  const TPoint P = DevicePoint(Event->position());
+  const TPoint P = ControlPoint(Event->position());
   FControl->MouseUp(B, ShiftOf(Event->modifiers(), Event->buttons()), P.X, P.Y);
 }
 

@@ -328,5 +328,86 @@ TEST_F(Painting, GridObjectAssignCopiesAllSixValues) {
   EXPECT_THROW(B.Assign(NotAGrid), platform::EConvertError);
 }
 
+// On a high-density screen the control draws two device pixels per control pixel. Rectangles
+// and fills then give exactly the picture of scale 1 with every pixel a 2 x 2 block, curves and
+// lines are drawn at device resolution (not enlarged), and a partial repaint still equals the
+// full one in every device pixel.
+class HighDensityPainting : public ::testing::Test {
+ protected:
+  static void Build(TZiVAD& Cad, int Scale, bool Curves) {
+    Cad.SetBounds(0, 0, 160, 120);
+    Cad.SetDeviceScale(Scale);
+    Cad.SetHotShow(false);
+    Cad.GridOperation().SetGridShow(false);
+    TMyShape* A = test::AddBox(Cad, "a", 10, 10, 70, 50);
+    A->Brush().SetColor(clYellow);
+    TMyShape* B = test::AddBox(Cad, "b", 40, 30, 120, 90);
+    B->Pen().SetWidth(3);
+    B->Pen().SetColor(clBlue);
+    B->Brush().SetColor(clAqua);
+    if (Curves) {
+      Cad.AddShape(&Cad, TDrawTool::SpEllipse, "e", Box(20, 60, 90, 110), 0, "");
+      Cad.AddShape(&Cad, TDrawTool::SpLine, "l", {TMyPoint{5, 115}, TMyPoint{150, 8}}, 0, "");
+    }
+    Cad.ClearSelection();
+  }
+  static std::vector<TColor> Device(TZiVAD& Cad) {
+    TBitmap& F = Cad.FrontImage();
+    std::vector<TColor> Out;
+    for (int Y = 0; Y < F.Height(); ++Y) {
+      const Byte* Row = F.ScanLine(Y);
+      for (int X = 0; X < F.Width(); ++X)
+        Out.push_back(RGB(Row[3 * X + 2], Row[3 * X + 1], Row[3 * X]));
+    }
+    return Out;
+  }
+};
+
+TEST_F(HighDensityPainting, RectanglesAreTheirScaleOnePictureInBlocks) {
+  TZiVAD One, Two;
+  Build(One, 1, false);
+  Build(Two, 2, false);
+  One.Repaint();
+  Two.Repaint();
+  ASSERT_EQ(One.Canvas().Pixel(20, 20), clYellow);
+  ASSERT_EQ(One.Canvas().Pixel(40, 70), clBlue);
+  ASSERT_EQ(One.Canvas().Pixel(60, 70), clAqua);
+  ASSERT_EQ(Two.FrontImage().Width(), 320);
+  ASSERT_EQ(Two.FrontImage().Height(), 240);
+  EXPECT_EQ(Two.Canvas().Width(), 160);
+  EXPECT_EQ(Two.Canvas().ClipRect(), Rect(0, 0, 160, 120));
+  const std::vector<TColor> D = Device(Two);
+  for (int Y = 0; Y < 240; ++Y)
+    for (int X = 0; X < 320; ++X)
+      ASSERT_EQ(D[std::size_t(Y * 320 + X)], One.Canvas().Pixel(X / 2, Y / 2)) << X << "," << Y;
+}
+
+TEST_F(HighDensityPainting, CurvesAreSharperThanEnlargedAndPartialRepaintsMatch) {
+  TZiVAD Two;
+  Build(Two, 2, true);
+  Two.Repaint();
+  const std::vector<TColor> Full = Device(Two);
+  // The line and the ellipse are drawn at device resolution: some 2 x 2 blocks are split.
+  int Split = 0;
+  for (int Y = 0; Y < 240; Y += 2)
+    for (int X = 0; X < 320; X += 2) {
+      const TColor C = Full[std::size_t(Y * 320 + X)];
+      Split += Full[std::size_t(Y * 320 + X + 1)] != C || Full[std::size_t((Y + 1) * 320 + X)] != C;
+    }
+  EXPECT_GT(Split, 20);
+  // Areas crossing every shape, at odd control positions: the same device pixels as before.
+  for (const TRect& A : {Rect(33, 21, 77, 64), Rect(1, 57, 93, 119), Rect(101, 3, 159, 47)}) {
+    SCOPED_TRACE(testing::Message() << A.Left << "," << A.Top);
+    for (int I = 0; I < Two.ShapeCount(); ++I) Two.ShapeByIndex(I)->SetVisible(false);
+    Two.Repaint();
+    for (int I = 0; I < Two.ShapeCount(); ++I) Two.ShapeByIndex(I)->SetVisible(true);
+    Two.PaintRect(A);
+    const std::vector<TColor> Part = Device(Two);
+    for (int Y = 2 * A.Top; Y < 2 * A.Bottom; ++Y)
+      for (int X = 2 * A.Left; X < 2 * A.Right; ++X)
+        ASSERT_EQ(Part[std::size_t(Y * 320 + X)], Full[std::size_t(Y * 320 + X)]) << X << "," << Y;
+  }
+}
+
 }  // namespace
 }  // namespace cad

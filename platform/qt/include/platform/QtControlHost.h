@@ -40,8 +40,14 @@ class QtControlHost : public QWidget, public TControlHost {
 
  private:
   void ForwardPress(QMouseEvent* Event, bool Double);
-  [[nodiscard]] TPoint DevicePoint(const QPointF& LogicalPos) const;
+  // The control pixel under a widget position (widget and control pixels are the same size).
+  [[nodiscard]] static TPoint ControlPoint(const QPointF& LogicalPos);
+  // The screen's device pixels per widget pixel, and the whole number of device pixels the
+  // control draws per control pixel (Qt maps its picture onto a fractional ratio).
   [[nodiscard]] double Ratio() const;
+  [[nodiscard]] int Scale() const;
+  // Follows the screen the widget is on.
+  void SyncScale();
 
   TGraphicControl* FControl;  // null once the control is gone
   std::optional<TRect> FClip;
