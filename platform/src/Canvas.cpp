@@ -695,6 +695,32 @@ void StrokePoints(const StrokeStyle& St, const TPoint* P, int N, bool Closed, co
 
 namespace {
 
+// A fill's edges. On a scaled canvas they move by the same offset as the strokes' centres, less
+// the half pixel that a scale-1 fill already keeps, so the outline covers the fill's edge.
+void AddFillPolygon(raster::Edges& E, const TPoint* P, int N, int Scale) {
+  if (Scale == 1) {
+    raster::AddPolygon(E, P, N);
+    return;
+  }
+  const double Off = (Scale - 1) / 2.0;
+  thread_local std::vector<QPointF> Q;
+  Q.clear();
+  for (int i = 0; i < N; ++i) Q.emplace_back(P[i].X + Off, P[i].Y + Off);
+  raster::AddPolygon(E, Q.data(), N);
+}
+
+void AddFillFigure(raster::Edges& E, const std::vector<QPointF>& P, int Scale) {
+  if (Scale == 1) {
+    raster::AddPolygon(E, P.data(), int(P.size()));
+    return;
+  }
+  const double Off = (Scale - 1) / 2.0;
+  thread_local std::vector<QPointF> Q;
+  Q.clear();
+  for (const QPointF& A : P) Q.push_back(A + QPointF(Off, Off));
+  raster::AddPolygon(E, Q.data(), int(Q.size()));
+}
+
 bool MakeBrushPaint(TBrush& B, TPenMode Mode, TPaint& Out) {
   TBitmap* Bm = B.Bitmap();
   if (Bm != nullptr && !Bm->Empty()) {
@@ -814,7 +840,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& Given) {
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
   if (HasBrush && Points.size() >= 3) {
     I.Edges.clear();
-    raster::AddPolygon(I.Edges, Points.data(), int(Points.size()));
+    AddFillPolygon(I.Edges, Points.data(), int(Points.size()), FScale);
     raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans,
                       S.Window.Left, S.Window.Right);
   }
@@ -1369,6 +1395,16 @@ void TCanvas::FillRgn(const TRegion& Region, TBrush& WithBrush) {
     if (OX != 0 || OY != 0) {
       for (Span& P : I.BrushSpans) P = {P.Y - OY, P.X0 - OX, P.X1 - OX};
     }
+  } else if (R.IsPolygon && R.Outline.size() >= 3) {
+    // Scaled: the polygon itself at device resolution, placed as the fills of figures are.
+    const double Off = (FScale - 1) / 2.0;
+    std::vector<QPointF> Q;
+    for (const TPoint& P : R.Outline)
+      Q.emplace_back((P.X - OX) * double(FScale) + Off, (P.Y - OY) * double(FScale) + Off);
+    I.Edges.clear();
+    raster::AddPolygon(I.Edges, Q.data(), int(Q.size()));
+    raster::Rasterize(I.Edges, R.Mode, S.Window.Top, S.Window.Bottom, I.BrushSpans, S.Window.Left,
+                      S.Window.Right);
   } else {
     for (const QRect& Q : R.Region()) {
       const TRect D = DeviceRect(
@@ -1385,9 +1421,22 @@ void TCanvas::SelectClipRgn(const TRegion* Region) {
     FClip = *Region;
     if (FOrigin.X != 0 || FOrigin.Y != 0) FClip->Offset(-FOrigin.X, -FOrigin.Y);
     if (FScale > 1) {
-      // Fixed in device pixels: each canvas pixel of the region becomes its block.
+      // Fixed in device pixels: a polygon at device resolution, other regions with each canvas
+      // pixel as its block.
       auto& Im = const_cast<TRegion::Impl&>(FClip->impl());
-      Im.Pixels = ScaledPixels(Im.Region(), FScale);
+      if (Im.IsPolygon && Im.Outline.size() >= 3) {
+        const double Off = (FScale - 1) / 2.0;
+        std::vector<QPointF> Q;
+        for (const TPoint& P : Im.Outline)
+          Q.emplace_back(P.X * double(FScale) + Off, P.Y * double(FScale) + Off);
+        raster::Edges E;
+        raster::AddPolygon(E, Q.data(), int(Q.size()));
+        raster::Spans Sp;
+        raster::Rasterize(E, Im.Mode, -raster::CoordLimit, raster::CoordLimit, Sp);
+        Im.Pixels = RegionFromSpans(Sp);
+      } else {
+        Im.Pixels = ScaledPixels(Im.Region(), FScale);
+      }
       Im.IsPolygon = false;
       Im.Built = true;
       Im.Outline.clear();
@@ -1549,7 +1598,7 @@ void TCanvas::FillPath() {
   TPaint BrushPt;
   if (!MakeBrushPaint(FBrush, FPen.Mode(), BrushPt)) return;
   I.Edges.clear();
-  for (const Figure& F : Figs) raster::AddPolygon(I.Edges, F.Points.data(), int(F.Points.size()));
+  for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, FScale);
   raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans, S.Window.Left,
                     S.Window.Right);
   S.PaintFill(BrushPt);
@@ -1574,7 +1623,7 @@ void TCanvas::StrokeAndFillPath() {
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
   if (HasBrush) {
     I.Edges.clear();
-    for (const Figure& F : Figs) raster::AddPolygon(I.Edges, F.Points.data(), int(F.Points.size()));
+    for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, FScale);
     raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans,
                       S.Window.Left, S.Window.Right);
   }
