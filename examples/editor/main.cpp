@@ -49,7 +49,10 @@ void DrawSample(TZiVAD& Cad) {
   Tri->SetColorEnd(RGB(230, 255, 230));
   Tri->SetGradientStyle(TGradientStyle::gsRadialC);
   Tri->Brush().SetStyle(TBrushStyle::bsClear);
-  Add(Cad, TDrawTool::SpPolyBezier, {{340, 320}, {400, 260}, {460, 420}, {540, 330}});
+  // An open curve: a brush would fill it closed from its last point to its first.
+  Add(Cad, TDrawTool::SpPolyBezier, {{340, 320}, {400, 260}, {460, 420}, {540, 330}})
+      ->Brush()
+      .SetStyle(TBrushStyle::bsClear);
   Add(Cad, TDrawTool::SpRuleLine, {{80, 520}, {560, 520}});
   Cad.AddLayer("Notes", true);
   Add(Cad, TDrawTool::SpText, Box(360, 420, 620, 470), "Flow: tank to pump");
