@@ -227,7 +227,9 @@ bool TZiVAD::DeleteLayer(int LayerId) {
                                  [LayerId](const LayerRec& L) { return L.Id == LayerId; });
     if (It != Layers.end()) {
       const LayerRec Removed = *It;
+      const std::size_t Position = std::size_t(It - Layers.begin());
       Layers.erase(It);
+      if (FHistory && !Ids.empty()) FHistory->RemovedLayers.push_back({Removed, Position});
       if (OnDeleteLayer) OnDeleteLayer(Removed.Id, Removed.Name, Removed.Visible);
       CurrentLayerId = Layers.empty() ? -1 : Layers.front().Id;
     }

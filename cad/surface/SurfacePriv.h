@@ -169,6 +169,13 @@ struct TUndoHistory {
   std::size_t Done = 0;
   // Steps opened so far, for telling whether a call opened one even when the oldest left.
   std::uint64_t Opened = 0;
+  // Layers deleted with their shapes, and where they stood: undoing a deletion of their shapes
+  // brings the layer back.
+  struct TRemovedLayer {
+    LayerRec Layer;
+    std::size_t Position = 0;
+  };
+  std::vector<TRemovedLayer> RemovedLayers;
 
   // The states of the shapes with these ids as they are now (Absent ones as if they were not).
   static std::vector<TShapeState> Capture(TZiVAD& Surface, const std::vector<int>& Ids,

@@ -414,6 +414,35 @@ void TZiVAD::SyncUndoSteps() {
   }
 }
 
+namespace {
+
+// Shapes brought back onto a layer deleted with them bring the layer back too, where it stood,
+// unless its id or name has been taken since or the surface is full of layers.
+void RestoreRemovedLayers(TZiVAD& Z, detail::TUndoHistory& H) {
+  if (H.RemovedLayers.empty()) return;
+  const auto HasId = [&](int Id) {
+    return std::any_of(Z.Layers.begin(), Z.Layers.end(),
+                       [Id](const LayerRec& L) { return L.Id == Id; });
+  };
+  for (const auto& S : Z.Shapes) {
+    if (!S || HasId(S->LayerId)) continue;
+    const auto It = std::find_if(H.RemovedLayers.rbegin(), H.RemovedLayers.rend(),
+                                 [&](const auto& R) { return R.Layer.Id == S->LayerId; });
+    if (It == H.RemovedLayers.rend()) continue;
+    const LayerRec L = It->Layer;
+    const std::size_t Position = std::min(It->Position, Z.Layers.size());
+    H.RemovedLayers.erase(std::next(It).base());
+    const bool NameTaken = std::any_of(Z.Layers.begin(), Z.Layers.end(),
+                                       [&](const LayerRec& O) { return O.Name == L.Name; });
+    if (NameTaken || Z.Layers.size() >= 255) continue;
+    Z.Layers.insert(Z.Layers.begin() + std::ptrdiff_t(Position), L);
+    if (Z.CurrentLayerId < 0) Z.CurrentLayerId = L.Id;
+    if (Z.OnNewLayer) Z.OnNewLayer(L.Id, L.Name, L.Visible);
+  }
+}
+
+}  // namespace
+
 bool TZiVAD::CanUndo() const {
   return FHistory && FUndoRedoSize > 0 && FHistory->Done > 0 && !MouseIsDown;
 }
@@ -451,6 +480,7 @@ bool TZiVAD::Undo() {
   Step.After = detail::TUndoHistory::Capture(*this, Step.Ids, {});
   ClearSelection();
   detail::TUndoHistory::Apply(*this, Step.Before);
+  RestoreRemovedLayers(*this, *FHistory);
   --FHistory->Done;
   SelectedChild = nullptr;
   Modified = true;

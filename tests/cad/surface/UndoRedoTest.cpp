@@ -160,6 +160,42 @@ TEST_F(Drawing, GroupingUngroupingAndTheZOrderKeepEveryRelation) {
   EXPECT_FALSE(Cad.CanUngroup());
 }
 
+// Deleting a layer deletes its shapes one action each and then the layer; undoing those actions
+// brings the shapes back onto the same layer, in its place, visible as before.
+TEST(UndoRedo, UndoingALayerDeletionBringsTheLayerBack) {
+  TZiVAD Cad;
+  Cad.SetBounds(0, 0, 200, 100);
+  AddBox(Cad, "OnZero", 0, 0, 5, 5);
+  const int One = Cad.AddLayer("One", false);
+  AddBox(Cad, "A", 10, 10, 40, 40);
+  AddBox(Cad, "B", 50, 10, 80, 40);
+  Cad.AddLayer("Two", true);
+  std::vector<int> Added;
+  Cad.OnNewLayer = [&](int Id, const String&, bool) { Added.push_back(Id); };
+
+  ASSERT_TRUE(Cad.DeleteLayer(One));
+  ASSERT_EQ(Cad.LayerCount(), 2);
+  ASSERT_TRUE(Cad.Undo());
+  // The layer is back with its first shape, in its place between Layer0 and Two, still hidden.
+  ASSERT_EQ(Cad.LayerCount(), 3);
+  EXPECT_EQ(Cad.Layers[1].Name, "One");
+  EXPECT_EQ(Cad.Layers[1].Id, One);
+  EXPECT_FALSE(Cad.IsLayerVisible(One));
+  EXPECT_EQ(Added, std::vector<int>{One});
+  ASSERT_TRUE(Cad.Undo());
+  EXPECT_EQ(Cad.LayerCount(), 3) << "the layer comes back once";
+  for (const char* Name : {"A", "B"}) {
+    const TMyShape* S = Cad.ShapeByName(Name);
+    ASSERT_NE(S, nullptr) << Name;
+    EXPECT_EQ(S->LayerId, One) << Name;
+  }
+  // Redo deletes the shapes again; the layer, now empty, stays.
+  ASSERT_TRUE(Cad.Redo());
+  ASSERT_TRUE(Cad.Redo());
+  EXPECT_EQ(Cad.ShapeByName("A"), nullptr);
+  EXPECT_EQ(Cad.LayerCount(), 3);
+}
+
 TEST_F(Drawing, ARefusedOperationRecordsNothing) {
   Select({B});
   EXPECT_FALSE(Cad.CanGroup());
