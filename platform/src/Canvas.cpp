@@ -558,6 +558,97 @@ bool WideStrokeApplies(const StrokeStyle& St) {
          St.Cap != Qt::RoundCap && St.Join != Qt::RoundJoin;
 }
 
+// Where the lines through V + N1 * S along D1 and through V + N2 * S along D2 meet. A line that
+// runs along an axis keeps its coordinate exactly, so columns and rows of pixel centres on it
+// fall to the same side as they do for the segment rectangles.
+QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S) {
+  const QPointF N1(-D1.y(), D1.x()), N2(-D2.y(), D2.x());
+  const double Dot = QPointF::dotProduct(D1, D2);
+  if (D1.x() == 0 || D1.y() == 0)
+    return V + N1 * S + D1 * (S * QPointF::dotProduct(N2, D1) / (1 + Dot));
+  if (D2.x() == 0 || D2.y() == 0)
+    return V + N2 * S + D2 * (S * QPointF::dotProduct(N1, D2) / (1 + Dot));
+  return V + (N1 + N2) * (S / (1 + Dot));
+}
+
+// The stroke of a closed figure whose corners all turn by 90 degrees or less, as one ring: the
+// outline of the segment rectangles and corner wedges on the outside of the figure, and the same
+// on its inside. At a corner that turns outwards the outside runs through the wedge's own points
+// and the inside through the corner of the inner lines, and the other way round at a corner that
+// turns inwards (the rounded points of a curve do both). One scan of a few edges per row costs far
+// less than cutting and merging two pieces per corner. False where the figure is not of that kind
+// or the width leaves an offset side turned round (a figure too small or thin for the pen).
+bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir, double H,
+                bool Mitre, const TRect& Win, Spans& Out) {
+  const int M = int(P.size());
+  if (M < 3) return false;
+  double Area = 0;
+  for (int k = 0; k < M; ++k) {
+    const QPointF& A = P[std::size_t(k)];
+    const QPointF& B = P[std::size_t((k + 1) % M)];
+    Area += A.x() * B.y() - A.y() * B.x();
+  }
+  if (!(std::fabs(Area) > 0)) return false;
+  // The outside of the figure, on the side the wedges of its outward corners take.
+  const double Sg = Area > 0 ? -H : H;
+  thread_local raster::Edges E;
+  thread_local std::vector<QPointF> Outer, Inner;
+  thread_local std::vector<int> OuterFirst, InnerFirst;
+  E.clear();
+  Outer.clear();
+  Inner.clear();
+  OuterFirst.resize(std::size_t(M) + 1);
+  InnerFirst.resize(std::size_t(M) + 1);
+  for (int k = 0; k < M; ++k) {
+    const QPointF& In = Dir[std::size_t((k - 1 + M) % M)];
+    const QPointF& Out_ = Dir[std::size_t(k)];
+    const double Cross = In.x() * Out_.y() - In.y() * Out_.x(), Dot = QPointF::dotProduct(In, Out_);
+    if (Dot < 0) return false;
+    const QPointF V = P[std::size_t(k)];
+    const QPointF N1(-In.y(), In.x()), N2(-Out_.y(), Out_.x());
+    OuterFirst[std::size_t(k)] = int(Outer.size());
+    InnerFirst[std::size_t(k)] = int(Inner.size());
+    const bool Straight = std::fabs(Cross) < 1e-12;
+    // A wedge on side Side, with the very arithmetic of the piece it stands for.
+    auto Wedge = [&](std::vector<QPointF>& Into, double Side) {
+      Into.push_back(V + N1 * Side);
+      if (Mitre) Into.push_back(V + (N1 + N2) * (Side / (1 + Dot)));
+      Into.push_back(V + N2 * Side);
+    };
+    if (!Straight && (Cross > 0) == (Area > 0)) {
+      Wedge(Outer, Sg);
+      Inner.push_back(OffsetCorner(V, In, Out_, -Sg));
+    } else if (!Straight) {
+      Outer.push_back(OffsetCorner(V, In, Out_, Sg));
+      Wedge(Inner, -Sg);
+    } else {
+      Outer.push_back(OffsetCorner(V, In, Out_, Sg));
+      Inner.push_back(OffsetCorner(V, In, Out_, -Sg));
+    }
+  }
+  OuterFirst[std::size_t(M)] = int(Outer.size());
+  InnerFirst[std::size_t(M)] = int(Inner.size());
+  // Each side's offset runs from the last point of its start corner to the first of its end
+  // corner; one that runs backwards means the offsets cross.
+  for (int k = 0; k < M; ++k) {
+    const std::size_t K1 = std::size_t((k + 1) % M);
+    const QPointF& D = Dir[std::size_t(k)];
+    const QPointF OuterRun =
+        Outer[std::size_t(OuterFirst[K1])] - Outer[std::size_t(OuterFirst[std::size_t(k) + 1] - 1)];
+    const QPointF InnerRun =
+        Inner[std::size_t(InnerFirst[K1])] - Inner[std::size_t(InnerFirst[std::size_t(k) + 1] - 1)];
+    if (QPointF::dotProduct(OuterRun, D) < 0 || QPointF::dotProduct(InnerRun, D) < 0) return false;
+  }
+  // The inside goes round the other way, so it cuts itself out by the winding rule.
+  std::reverse(Inner.begin(), Inner.end());
+  raster::AddPolygon(E, Outer.data(), int(Outer.size()));
+  raster::AddPolygon(E, Inner.data(), int(Inner.size()));
+  thread_local Spans S;
+  raster::Rasterize(E, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S, Win.Left, Win.Right);
+  Out.insert(Out.end(), S.begin(), S.end());
+  return true;
+}
+
 // A wide geometric pen with square or flat caps and mitre or bevel joins, without the general
 // stroker: every segment is a rectangle reaching half the width to either side, every corner a
 // wedge out to the mitre point (or the bevel), and an open end with a square cap is half the
@@ -593,6 +684,7 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
   }
   const double H = St.Width / 2.0;
   const bool Square = St.Cap == Qt::SquareCap, Mitre = St.Join == Qt::MiterJoin;
+  if (Closed && RingFigure(P, Dir, H, Mitre, Win, Out)) return true;
   for (int k = 0; k < Segs; ++k) {
     const QPointF& D = Dir[std::size_t(k)];
     const QPointF Nm(-D.y() * H, D.x() * H);

@@ -127,70 +127,111 @@ void AddPolygon(Edges& E, const QPointF* P, int N) {
   }
 }
 
+namespace {
+
+// The first row whose centre is at or below V: Y + 0.5 >= V. The estimate is checked against
+// that very comparison, which decides whether an edge counts on a row, so rounding cannot tell
+// the callers apart.
+int FirstRow(double V) {
+  const int Y = CeilInt(std::clamp(V - 0.5, -2e9, 2e9));
+  if (Y < 2e9 && !(Y + 0.5 >= V)) return Y + 1;
+  if (Y > -2e9 && Y - 0.5 >= V) return Y - 1;
+  return Y;
+}
+
+}  // namespace
+
 void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int XLo, int XHi) {
   Out.clear();
   if (E.empty()) return;
-  double MinY = E[0].Y0, MaxY = E[0].Y1;
-  for (const Edge& Ed : E) {
-    MinY = std::min(MinY, Ed.Y0);
-    MaxY = std::max(MaxY, Ed.Y1);
-  }
-  // Rows whose centre can meet an edge.
-  Y0 = std::max({Y0, -CoordLimit, int(std::max(std::floor(MinY - 0.5), -2e9))});
-  Y1 = std::min({Y1, CoordLimit, int(std::min(std::ceil(MaxY), 2e9))});
+  Y0 = std::max(Y0, -CoordLimit);
+  Y1 = std::min(Y1, CoordLimit);
   XLo = std::max(XLo, -CoordLimit);
   XHi = std::min(XHi, CoordLimit);
   if (Y0 >= Y1 || XLo >= XHi) return;
-
-  // Working lists kept per thread: filling a shape should not allocate.
-  thread_local std::vector<const Edge*> Sorted, Active;
+  // Each edge counts on the rows whose centre lies in [Y0, Y1) of the edge: its crossings are
+  // put straight into their rows (counted first, then placed), so no list of active edges is
+  // kept and each row sorts only its own few crossings.
+  thread_local std::vector<std::pair<int, int>> RowsOf;  // per edge: first row, end row
+  thread_local std::vector<std::uint32_t> Start;
   thread_local std::vector<std::pair<int, int>> Cross;  // (start column, direction)
-  Sorted.clear();
-  Active.clear();
-  for (const Edge& Ed : E) {
-    // Edges that end above the first row never become active.
-    if (Ed.Y1 > Y0 + 0.5) Sorted.push_back(&Ed);
+  RowsOf.resize(E.size());
+  int Lo = Y1, Hi = Y0;
+  for (std::size_t k = 0; k < E.size(); ++k) {
+    const int A = std::max(Y0, FirstRow(E[k].Y0)), B = std::min(Y1, FirstRow(E[k].Y1));
+    RowsOf[k] = {A, B};
+    if (A < B) {
+      Lo = std::min(Lo, A);
+      Hi = std::max(Hi, B);
+    }
   }
-  std::sort(Sorted.begin(), Sorted.end(),
-            [](const Edge* A, const Edge* B) { return A->Y0 < B->Y0; });
-  std::size_t Next = 0;
-  for (int Y = Y0; Y < Y1; ++Y) {
-    const double YC = Y + 0.5;
-    while (Next < Sorted.size() && Sorted[Next]->Y0 <= YC) Active.push_back(Sorted[Next++]);
-    Active.erase(
-        std::remove_if(Active.begin(), Active.end(), [YC](const Edge* Ed) { return Ed->Y1 <= YC; }),
-        Active.end());
-    if (Active.empty()) {
-      if (Next == Sorted.size()) break;
-      continue;
+  if (Lo >= Hi) return;
+  std::size_t Total = 0;
+  for (const auto& [A, B] : RowsOf) Total += std::size_t(std::max(B - A, 0));
+  // Bands of rows whose crossings fit a bounded buffer, however many edges reach far.
+  constexpr std::size_t MaxCrossings = std::size_t(1) << 20;
+  const int Band = Total <= MaxCrossings
+                       ? Hi - Lo
+                       : std::max(1, int(double(Hi - Lo) * double(MaxCrossings) / double(Total)));
+  for (int BandLo = Lo; BandLo < Hi; BandLo += Band) {
+    const int BandHi = std::min(Hi, BandLo + Band);
+    const std::size_t Rows = std::size_t(BandHi - BandLo);
+    Start.assign(Rows + 1, 0);
+    for (const auto& [A, B] : RowsOf) {
+      for (int Y = std::max(A, BandLo); Y < std::min(B, BandHi); ++Y)
+        ++Start[std::size_t(Y - BandLo) + 1];
     }
-    Cross.clear();
-    for (const Edge* Ed : Active) {
-      if (Ed->Y0 <= YC && YC < Ed->Y1) Cross.emplace_back(CrossingStart(*Ed, YC), Ed->Dir);
+    for (std::size_t r = 1; r <= Rows; ++r) Start[r] += Start[r - 1];
+    Cross.resize(Start[Rows]);
+    for (std::size_t k = 0; k < E.size(); ++k) {
+      const Edge& Ed = E[k];
+      const int A = std::max(RowsOf[k].first, BandLo), B = std::min(RowsOf[k].second, BandHi);
+      for (int Y = A; Y < B; ++Y)
+        Cross[Start[std::size_t(Y - BandLo)]++] = {CrossingStart(Ed, Y + 0.5), Ed.Dir};
     }
-    std::sort(Cross.begin(), Cross.end());
-    int Wind = 0;
-    bool Inside = false;
-    int Start = 0;
-    for (std::size_t i = 0; i < Cross.size();) {
-      const int X = Cross[i].first;
-      // Every crossing at the same column counts before the state is read, as in Contains.
-      while (i < Cross.size() && Cross[i].first == X) Wind += Cross[i++].second;
-      const bool Now = Mode == TPolyFillMode::ALTERNATE ? (Wind & 1) != 0 : Wind != 0;
-      if (Now && !Inside) Start = X;
-      if (!Now && Inside) {
-        const int A = std::max(Start, XLo), B = std::min(X, XHi);
-        if (A < B) {
-          if (!Out.empty() && Out.back().Y == Y && Out.back().X1 == A) {
-            Out.back().X1 = B;
-          } else {
-            Out.push_back({Y, A, B});
+    // Start[r] is now the end of row r.
+    std::size_t Begin = 0;
+    for (std::size_t r = 0; r < Rows; ++r) {
+      const std::size_t End = Start[r];
+      const int Y = BandLo + int(r);
+      auto* C = Cross.data() + Begin;
+      const std::size_t N = End - Begin;
+      Begin = End;
+      if (N < 2) continue;
+      if (N <= 24) {
+        for (std::size_t i = 1; i < N; ++i) {
+          const auto V = C[i];
+          std::size_t j = i;
+          for (; j > 0 && C[j - 1] > V; --j) C[j] = C[j - 1];
+          C[j] = V;
+        }
+      } else {
+        std::sort(C, C + N);
+      }
+      int Wind = 0;
+      bool Inside = false;
+      int SpanStart = 0;
+      for (std::size_t i = 0; i < N;) {
+        const int X = C[i].first;
+        // Every crossing at the same column counts before the state is read, as in Contains.
+        while (i < N && C[i].first == X) Wind += C[i++].second;
+        const bool Now = Mode == TPolyFillMode::ALTERNATE ? (Wind & 1) != 0 : Wind != 0;
+        if (Now && !Inside) SpanStart = X;
+        if (!Now && Inside) {
+          const int XA = std::max(SpanStart, XLo), XB = std::min(X, XHi);
+          if (XA < XB) {
+            if (!Out.empty() && Out.back().Y == Y && Out.back().X1 == XA) {
+              Out.back().X1 = XB;
+            } else {
+              Out.push_back({Y, XA, XB});
+            }
           }
         }
+        Inside = Now;
       }
-      Inside = Now;
     }
   }
+  if (Cross.capacity() > MaxCrossings) Cross = {};
 }
 
 void ConvexSpans(const QPointF* P, int N, const TRect& Window, Spans& Out) {
@@ -206,15 +247,6 @@ void ConvexSpans(const QPointF* P, int N, const TRect& Window, Spans& Out) {
   const int XLo = std::max(Window.Left, -CoordLimit), XHi = std::min(Window.Right, CoordLimit);
   // Columns: every crossing starts within ceil(MinX - 0.5) .. ceil(MaxX - 0.5).
   if (MaxX - 0.5 <= XLo || MinX - 0.5 >= XHi) return;
-  // The first row whose centre is at or below V: Y + 0.5 >= V. The estimate is checked against
-  // that very comparison, which the row tests of Rasterize make, so rounding cannot tell them
-  // apart.
-  auto FirstRow = [](double V) {
-    const int Y = CeilInt(std::clamp(V - 0.5, -2e9, 2e9));
-    if (Y < 2e9 && !(Y + 0.5 >= V)) return Y + 1;
-    if (Y > -2e9 && Y - 0.5 >= V) return Y - 1;
-    return Y;
-  };
   // Rows whose centre lies in [MinY, MaxY).
   const int Y0 = std::max({Window.Top, -CoordLimit, FirstRow(MinY)});
   const int Y1 = std::min({Window.Bottom, CoordLimit, FirstRow(MaxY)});

@@ -4,6 +4,8 @@
 #include <QPointF>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Pictures.h"
 #include "platform/Graphics.h"
@@ -197,6 +199,89 @@ TEST(Paths, GeometricPenHasSquareCapsAndMitreJoins) {
   EXPECT_EQ(C.Pixel(42, 42), clWhite);
   EXPECT_EQ(C.Pixel(41, 41), clBlue);
   C.RestoreGeometricPen(std::nullopt);
+}
+
+// A closed figure's stroke is the union of its segment rectangles and corner wedges; drawn as
+// an open figure that runs once more over its first segment, with flat caps, the same pieces
+// are stroked one by one. The two agree pixel for pixel, except that the pieces can leave a
+// pinhole where three of them meet at a corner exactly on a pixel centre, which the closed
+// figure's stroke fills.
+TEST(Paths, ClosedWideStrokesEqualTheirPiecesDrawnOpen) {
+  struct Case {
+    std::string Name;
+    std::vector<TPoint> Points;
+  };
+  auto Ellipse = [](int CX, int CY, double A, double B, double Turn) {
+    std::vector<TPoint> P;
+    for (int i = 0; i < 72; ++i) {
+      const double T = 2 * M_PI * i / 72;
+      const double X = A * std::cos(T), Y = B * std::sin(T);
+      P.push_back({int(std::lround(CX + X * std::cos(Turn) - Y * std::sin(Turn))),
+                   int(std::lround(CY + X * std::sin(Turn) + Y * std::cos(Turn)))});
+    }
+    return P;
+  };
+  std::vector<Case> Cases = {
+      {"box", {{10, 10}, {70, 10}, {70, 50}, {10, 50}}},
+      {"box drawn the other way", {{10, 10}, {10, 50}, {70, 50}, {70, 10}}},
+      {"turned box", {{40, 5}, {75, 30}, {50, 65}, {15, 40}}},
+      {"hexagon", {{20, 10}, {60, 10}, {75, 35}, {60, 60}, {20, 60}, {5, 35}}},
+      {"flat box", {{10, 30}, {70, 30}, {70, 32}, {10, 32}}},
+      {"concave", {{10, 10}, {70, 10}, {40, 30}, {70, 60}, {10, 60}}},
+      {"ellipse", Ellipse(40, 35, 30, 22, 0)},
+      {"small ellipse", Ellipse(40, 35, 6, 4, 0)},
+      {"tiny ellipse", Ellipse(40, 35, 2, 2, 0)},
+      {"flat ellipse", Ellipse(40, 35, 35, 1.5, 0)},
+      {"turned ellipse", Ellipse(40, 35, 33, 12, 0.4)},
+  };
+  for (int i = 0; i < 24; ++i) {
+    // Ellipses and turned boxes of the sizes a drawing has, at every sort of angle.
+    const double A = 5 + (i * 7) % 31, B = 5 + (i * 11) % 29, Turn = i * 0.37;
+    Cases.push_back({"ellipse " + std::to_string(i), Ellipse(40, 35, A, B, Turn)});
+  }
+  for (const Case& K : Cases) {
+    for (int Width : {2, 3, 4, 7}) {
+      for (TPenJoin Join : {TPenJoin::Mitre, TPenJoin::Bevel}) {
+        SCOPED_TRACE(K.Name + ", width " + std::to_string(Width) +
+                     (Join == TPenJoin::Mitre ? ", mitre" : ", bevel"));
+        TGeometricPen G;
+        G.Width = Width;
+        G.EndCap = TPenEndCap::Flat;
+        G.Join = Join;
+        TBitmap Closed, Open;
+        for (TBitmap* Bm : {&Closed, &Open}) {
+          Bm->SetSize(80, 70);
+          TCanvas& C = Bm->Canvas();
+          C.SelectGeometricPen(G);
+          C.BeginPath();
+          if (Bm == &Closed) {
+            C.Polygon(K.Points);
+          } else {
+            C.MoveTo(K.Points[0].X, K.Points[0].Y);
+            for (std::size_t i = 1; i < K.Points.size(); ++i)
+              C.LineTo(K.Points[i].X, K.Points[i].Y);
+            C.LineTo(K.Points[0].X, K.Points[0].Y);
+            C.LineTo(K.Points[1].X, K.Points[1].Y);
+          }
+          C.EndPath();
+          C.StrokePath();
+        }
+        auto Ink = [](TBitmap& Bm, int X, int Y) { return Bm.Canvas().Pixel(X, Y) != clWhite; };
+        int Other = 0, Inked = 0;
+        for (int Y = 1; Y < 69; ++Y) {
+          for (int X = 1; X < 79; ++X) {
+            Inked += Ink(Closed, X, Y);
+            if (Ink(Closed, X, Y) == Ink(Open, X, Y)) continue;
+            const bool Hole = Ink(Closed, X, Y) && Ink(Open, X - 1, Y) && Ink(Open, X + 1, Y) &&
+                              Ink(Open, X, Y - 1) && Ink(Open, X, Y + 1);
+            Other += !Hole;
+          }
+        }
+        EXPECT_EQ(Other, 0);
+        EXPECT_GT(Inked, 0);
+      }
+    }
+  }
 }
 
 TEST(Paths, StrokeAndFillWithTheCanvasPen) {
