@@ -639,10 +639,34 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir, 
         Inner[std::size_t(InnerFirst[K1])] - Inner[std::size_t(InnerFirst[std::size_t(k) + 1] - 1)];
     if (QPointF::dotProduct(OuterRun, D) < 0 || QPointF::dotProduct(InnerRun, D) < 0) return false;
   }
-  // The inside goes round the other way, so it cuts itself out by the winding rule.
-  std::reverse(Inner.begin(), Inner.end());
-  raster::AddPolygon(E, Outer.data(), int(Outer.size()));
-  raster::AddPolygon(E, Inner.data(), int(Inner.size()));
+  // Each chain as edges: the corners' own sides, and between them each side's run along the
+  // very line of its segment rectangle, so that a pixel centre on that line falls as it does for
+  // the rectangle. The inside goes round the other way, so it cuts itself out by the winding rule.
+  auto AddChain = [&](const std::vector<QPointF>& C, const std::vector<int>& First, double Side,
+                      bool Reverse) {
+    const std::size_t From = E.size();
+    for (int k = 0; k < M; ++k) {
+      const std::size_t K = std::size_t(k);
+      for (int j = First[K]; j + 1 < First[K + 1]; ++j) {
+        const QPointF& A = C[std::size_t(j)];
+        const QPointF& B = C[std::size_t(j) + 1];
+        raster::AddEdge(E, A.x(), A.y(), B.x(), B.y());
+      }
+      const QPointF& D = Dir[K];
+      const QPointF Nm(-D.y() * H, D.x() * H);
+      const QPointF& A = P[K];
+      const QPointF& B = P[std::size_t((k + 1) % M)];
+      const QPointF QA = Side > 0 ? A + Nm : A - Nm, QB = Side > 0 ? B + Nm : B - Nm;
+      const double YFrom = C[std::size_t(First[K + 1] - 1)].y();
+      const double YTo = C[std::size_t(First[std::size_t((k + 1) % M)])].y();
+      raster::AddEdgeOnLine(E, QA, QB, YFrom, YTo);
+    }
+    if (Reverse) {
+      for (std::size_t i = From; i < E.size(); ++i) E[i].Dir = -E[i].Dir;
+    }
+  };
+  AddChain(Outer, OuterFirst, Sg, false);
+  AddChain(Inner, InnerFirst, -Sg, true);
   thread_local Spans S;
   raster::Rasterize(E, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S, Win.Left, Win.Right);
   Out.insert(Out.end(), S.begin(), S.end());

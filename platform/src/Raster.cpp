@@ -103,9 +103,24 @@ void AddEdge(Edges& E, double X0, double Y0, double X1, double Y1) {
   if (!std::isfinite(X0) || !std::isfinite(Y0) || !std::isfinite(X1) || !std::isfinite(Y1)) return;
   if (Y0 == Y1) return;  // horizontal edges cross no row centre
   if (Y0 < Y1) {
-    E.push_back({X0, Y0, Y1, (X1 - X0) / (Y1 - Y0), 1});
+    E.push_back({X0, Y0, Y1, (X1 - X0) / (Y1 - Y0), 1, Y0});
   } else {
-    E.push_back({X1, Y1, Y0, (X0 - X1) / (Y0 - Y1), -1});
+    E.push_back({X1, Y1, Y0, (X0 - X1) / (Y0 - Y1), -1, Y1});
+  }
+}
+
+void AddEdgeOnLine(Edges& E, QPointF A, QPointF B, double YFrom, double YTo) {
+  if (!std::isfinite(A.x()) || !std::isfinite(A.y()) || !std::isfinite(B.x()) ||
+      !std::isfinite(B.y()) || !std::isfinite(YFrom) || !std::isfinite(YTo))
+    return;
+  if (YFrom == YTo || A.y() == B.y()) return;
+  // The line's edge as AddEdge makes it, measured from its upper end.
+  if (B.y() < A.y()) std::swap(A, B);
+  const double DxDy = (B.x() - A.x()) / (B.y() - A.y());
+  if (YFrom < YTo) {
+    E.push_back({A.x(), YFrom, YTo, DxDy, 1, A.y()});
+  } else {
+    E.push_back({A.x(), YTo, YFrom, DxDy, -1, A.y()});
   }
 }
 
@@ -258,9 +273,9 @@ void ConvexSpans(const QPointF* P, int N, const TRect& Window, Spans& Out) {
     const QPointF& B = P[(i + 1) % N];
     if (A.y() == B.y()) continue;  // horizontal edges cross no row centre
     if (A.y() < B.y()) {
-      E[NE++] = {A.x(), A.y(), B.y(), (B.x() - A.x()) / (B.y() - A.y()), 1};
+      E[NE++] = {A.x(), A.y(), B.y(), (B.x() - A.x()) / (B.y() - A.y()), 1, A.y()};
     } else {
-      E[NE++] = {B.x(), B.y(), A.y(), (A.x() - B.x()) / (A.y() - B.y()), -1};
+      E[NE++] = {B.x(), B.y(), A.y(), (A.x() - B.x()) / (A.y() - B.y()), -1, B.y()};
     }
   }
   // Each edge walks only its own rows; a row's span runs from its lowest to its highest crossing.

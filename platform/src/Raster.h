@@ -37,12 +37,18 @@ TRect Bounds(const Spans& S);
 // ---------------------------------------------------------------------------------------------
 
 struct Edge {
-  double X0, Y0, Y1, DxDy;  // Y0 < Y1; X0 is the x at Y0
+  double X0, Y0, Y1, DxDy;  // Y0 < Y1; X0 is the x at YRef
   int Dir;                  // +1 downwards, -1 upwards
+  // Where the line is measured from: Y0, unless the edge is a piece of a longer line whose
+  // crossings must come out exactly as that line's do.
+  double YRef;
 };
 using Edges = std::vector<Edge>;
 
 void AddEdge(Edges& E, double X0, double Y0, double X1, double Y1);
+// The part of the line through A and B between the heights YFrom and YTo, going from YFrom
+// to YTo, with the crossings of the whole line's edge.
+void AddEdgeOnLine(Edges& E, QPointF A, QPointF B, double YFrom, double YTo);
 void AddPolygon(Edges& E, const TPoint* P, int N);   // closed
 void AddPolygon(Edges& E, const QPointF* P, int N);  // closed
 
@@ -53,7 +59,7 @@ inline int CeilInt(double V) {
 }
 
 inline int CrossingStart(const Edge& E, double YC) {
-  double X = E.X0 + (YC - E.Y0) * E.DxDy;
+  double X = E.X0 + (YC - E.YRef) * E.DxDy;
   // Bounded so the conversion is defined; NaN (0 * inf on a near-horizontal edge) goes low.
   if (!(X >= -1e9)) {
     X = -1e9;

@@ -77,10 +77,10 @@ TRegion TRegion::Polygon(const TPoint* Points, int Count, TPolyFillMode Mode) {
     I.MinY = I.Edges[0].Y0;
     I.MaxY = I.Edges[0].Y1;
     for (const raster::Edge& E : I.Edges) {
-      // The far end of an edge: X0 at Y0, and DxDy * (Y1 - Y0) further at Y1.
-      const double X1 = E.X0 + E.DxDy * (E.Y1 - E.Y0);
-      I.MinX = std::min({I.MinX, E.X0, X1});
-      I.MaxX = std::max({I.MaxX, E.X0, X1});
+      // The ends of an edge: X0 at YRef, and DxDy per row from there.
+      const double XA = E.X0 + E.DxDy * (E.Y0 - E.YRef), XB = E.X0 + E.DxDy * (E.Y1 - E.YRef);
+      I.MinX = std::min({I.MinX, XA, XB});
+      I.MaxX = std::max({I.MaxX, XA, XB});
       I.MinY = std::min(I.MinY, E.Y0);
       I.MaxY = std::max(I.MaxY, E.Y1);
     }
@@ -148,6 +148,7 @@ void TRegion::Offset(int DX, int DY) {
       E.X0 += DX;
       E.Y0 += DY;
       E.Y1 += DY;
+      E.YRef += DY;
     }
     FImpl->MinX += DX;
     FImpl->MaxX += DX;

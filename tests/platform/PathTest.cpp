@@ -3,7 +3,10 @@
 
 #include <QPointF>
 
+#include <algorithm>
+
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -203,9 +206,8 @@ TEST(Paths, GeometricPenHasSquareCapsAndMitreJoins) {
 
 // A closed figure's stroke is the union of its segment rectangles and corner wedges; drawn as
 // an open figure that runs once more over its first segment, with flat caps, the same pieces
-// are stroked one by one. The two agree pixel for pixel, except that the pieces can leave a
-// pinhole where three of them meet at a corner exactly on a pixel centre, which the closed
-// figure's stroke fills.
+// are stroked one by one. The two agree pixel for pixel, except for the holes the pieces can
+// leave where their seams cross a pixel centre, which the closed figure's stroke fills.
 TEST(Paths, ClosedWideStrokesEqualTheirPiecesDrawnOpen) {
   struct Case {
     std::string Name;
@@ -239,6 +241,17 @@ TEST(Paths, ClosedWideStrokesEqualTheirPiecesDrawnOpen) {
     const double A = 5 + (i * 7) % 31, B = 5 + (i * 11) % 29, Turn = i * 0.37;
     Cases.push_back({"ellipse " + std::to_string(i), Ellipse(40, 35, A, B, Turn)});
   }
+  std::mt19937 Rng(20270102);
+  for (int i = 0; i < 24; ++i) {
+    // Star-like figures that turn in and out at their corners.
+    std::vector<TPoint> P;
+    const int N = 6 + i % 10;
+    for (int k = 0; k < N; ++k) {
+      const double T = 2 * M_PI * k / N, R = 18 + double(Rng() % 14);
+      P.push_back({int(std::lround(40 + R * std::cos(T))), int(std::lround(35 + R * std::sin(T)))});
+    }
+    Cases.push_back({"star " + std::to_string(i), P});
+  }
   for (const Case& K : Cases) {
     for (int Width : {2, 3, 4, 7}) {
       for (TPenJoin Join : {TPenJoin::Mitre, TPenJoin::Bevel}) {
@@ -257,11 +270,17 @@ TEST(Paths, ClosedWideStrokesEqualTheirPiecesDrawnOpen) {
           if (Bm == &Closed) {
             C.Polygon(K.Points);
           } else {
-            C.MoveTo(K.Points[0].X, K.Points[0].Y);
-            for (std::size_t i = 1; i < K.Points.size(); ++i)
-              C.LineTo(K.Points[i].X, K.Points[i].Y);
-            C.LineTo(K.Points[0].X, K.Points[0].Y);
-            C.LineTo(K.Points[1].X, K.Points[1].Y);
+            // Repeated points stroke nothing: the run over the first segment must reach a
+            // point of its own.
+            std::vector<TPoint> Q;
+            for (const TPoint& Pt : K.Points) {
+              if (Q.empty() || !(Q.back() == Pt)) Q.push_back(Pt);
+            }
+            while (Q.size() > 1 && Q.back() == Q.front()) Q.pop_back();
+            C.MoveTo(Q[0].X, Q[0].Y);
+            for (std::size_t i = 1; i < Q.size(); ++i) C.LineTo(Q[i].X, Q[i].Y);
+            C.LineTo(Q[0].X, Q[0].Y);
+            C.LineTo(Q[1].X, Q[1].Y);
           }
           C.EndPath();
           C.StrokePath();
@@ -272,9 +291,13 @@ TEST(Paths, ClosedWideStrokesEqualTheirPiecesDrawnOpen) {
           for (int X = 1; X < 79; ++X) {
             Inked += Ink(Closed, X, Y);
             if (Ink(Closed, X, Y) == Ink(Open, X, Y)) continue;
-            const bool Hole = Ink(Closed, X, Y) && Ink(Open, X - 1, Y) && Ink(Open, X + 1, Y) &&
-                              Ink(Open, X, Y - 1) && Ink(Open, X, Y + 1);
-            Other += !Hole;
+            // Where the pieces' seams cross a pixel centre exactly (at a corner, or inside a
+            // wide stroke) they can leave that pixel out: a hole the closed stroke fills.
+            const bool Corner =
+                std::find(K.Points.begin(), K.Points.end(), TPoint{X, Y}) != K.Points.end();
+            const bool Enclosed = Ink(Open, X - 1, Y) && Ink(Open, X + 1, Y) &&
+                                  Ink(Open, X, Y - 1) && Ink(Open, X, Y + 1);
+            Other += !(Ink(Closed, X, Y) && (Corner || Enclosed));
           }
         }
         EXPECT_EQ(Other, 0);
