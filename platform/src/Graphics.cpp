@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/QtGraphics.h"
 
@@ -101,8 +105,45 @@ void TBrush::Assign(const TPersistent& Source) {
 struct TFont::Resolved {
   QFont Font;
   QFontMetricsF Metrics;
+  // Advances measured in this face: laying out a text costs far more than a look-up, and a
+  // repaint measures the same labels again. Bounded: emptied when full.
+  static constexpr std::size_t MaxAdvances = 512;
+  mutable std::unordered_map<QString, double> Advances;
   explicit Resolved(const QFont& F) : Font(F), Metrics(F) {}
 };
+
+namespace {
+
+// What a face is resolved from; fonts that agree on it share one resolved face.
+struct TFaceKey {
+  String Name;
+  int Height, PixelsPerInch, Width, Style;
+  TFontPitch Pitch;
+  TFontQuality Quality;
+  bool operator==(const TFaceKey&) const = default;
+};
+
+// The faces resolved lately, a few dozen at most: a drawing uses few fonts, and a canvas takes
+// each shape's font in turn.
+std::shared_ptr<const TFont::Resolved>* FindFace(const TFaceKey& Key) {
+  struct TEntry {
+    TFaceKey Key;
+    std::shared_ptr<const TFont::Resolved> Face;
+  };
+  static std::vector<TEntry> Faces;
+  static std::size_t Next = 0;
+  for (TEntry& E : Faces) {
+    if (E.Key == Key) return &E.Face;
+  }
+  constexpr std::size_t MaxFaces = 32;
+  if (Faces.size() < MaxFaces) return &Faces.emplace_back(TEntry{Key, nullptr}).Face;
+  TEntry& E = Faces[Next];
+  Next = (Next + 1) % MaxFaces;
+  E = TEntry{Key, nullptr};
+  return &E.Face;
+}
+
+}  // namespace
 
 TFont::TFont() = default;
 TFont::~TFont() = default;
@@ -226,6 +267,16 @@ void TFont::Assign(const TPersistent& Source) {
 
 const TFont::Resolved& TFont::Resolve() const {
   if (FResolved) return *FResolved;
+  std::shared_ptr<const Resolved>* Shared = FindFace(
+      {FName, FHeight, FPixelsPerInch, FWidth,
+       int(FStyle.Contains(TFontStyle::fsBold)) | int(FStyle.Contains(TFontStyle::fsItalic)) << 1 |
+           int(FStyle.Contains(TFontStyle::fsUnderline)) << 2 |
+           int(FStyle.Contains(TFontStyle::fsStrikeOut)) << 3,
+       FPitch, FQuality});
+  if (*Shared) {
+    FResolved = *Shared;
+    return *FResolved;
+  }
   QFont F(QString::fromStdString(FName));
   F.setBold(FStyle.Contains(TFontStyle::fsBold));
   F.setItalic(FStyle.Contains(TFontStyle::fsItalic));
@@ -264,12 +315,22 @@ const TFont::Resolved& TFont::Resolve() const {
     const double Natural = QFontMetricsF(F).averageCharWidth();
     if (Natural > 0) F.setStretch(std::clamp(Round(100.0 * FWidth / Natural), 1, 4000));
   }
-  FResolved = std::make_unique<Resolved>(F);
+  FResolved = std::make_shared<const Resolved>(F);
+  *Shared = FResolved;
   return *FResolved;
 }
 
 const QFont& QtFont(const TFont& Font) { return Font.Resolve().Font; }
 
 const QFontMetricsF& QtMetrics(const TFont& Font) { return Font.Resolve().Metrics; }
+
+double QtAdvance(const TFont& Font, const QString& Text) {
+  const TFont::Resolved& R = Font.Resolve();
+  if (auto It = R.Advances.find(Text); It != R.Advances.end()) return It->second;
+  const double A = R.Metrics.horizontalAdvance(Text);
+  if (R.Advances.size() >= TFont::Resolved::MaxAdvances) R.Advances.clear();
+  R.Advances.emplace(Text, A);
+  return A;
+}
 
 }  // namespace platform

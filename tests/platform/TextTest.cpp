@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 
+#include <string>
+
 #include "Pictures.h"
 #include "platform/Graphics.h"
 #include "platform/QtGraphics.h"
@@ -74,6 +76,44 @@ Ink InkOf(TCanvas& C) {
     }
   }
   return I;
+}
+
+// Faces and text widths are remembered by what they are resolved from; a font that changes
+// must be measured afresh, and remembering must give the widths measuring gives.
+TEST(Fonts, RememberedFacesAndWidthsFollowEveryChange) {
+  TBitmap Bm;
+  Bm.SetSize(10, 10);
+  TCanvas& C = Bm.Canvas();
+  auto Fresh = [](const TFont& F, const char* Text) {
+    return QFontMetricsF(QtFont(F)).horizontalAdvance(QString::fromLatin1(Text));
+  };
+  C.Font().SetName("DejaVu Sans");
+  C.Font().SetSize(8);
+  const int Small = C.TextExtent("Label").X;
+  C.Font().SetSize(20);
+  const int Large = C.TextExtent("Label").X;
+  EXPECT_GT(Large, Small);
+  EXPECT_EQ(Large, Round(Fresh(C.Font(), "Label")));
+  C.Font().SetStyle(TFontStyles{TFontStyle::fsBold});
+  EXPECT_EQ(C.TextExtent("Label").X, Round(Fresh(C.Font(), "Label")));
+  EXPECT_GT(C.TextExtent("Label").X, Large);
+  C.Font().SetStyle({});
+  C.Font().SetSize(8);
+  EXPECT_EQ(C.TextExtent("Label").X, Small);
+  // Another font of the same description measures alike; many other faces and many texts in
+  // between (more than are remembered) change nothing.
+  TFont Other;
+  Other.Assign(C.Font());
+  for (int Size = 5; Size < 60; ++Size) {
+    C.Font().SetSize(Size);
+    for (int k = 0; k < 40; ++k) {
+      const std::string Text = "Text " + std::to_string(k);
+      ASSERT_EQ(C.TextExtent(Text).X, Round(Fresh(C.Font(), Text.c_str()))) << Size << " " << k;
+    }
+  }
+  C.Font().Assign(Other);
+  EXPECT_EQ(C.TextExtent("Label").X, Small);
+  EXPECT_EQ(Round(QtAdvance(Other, "Label")), Small);
 }
 
 TEST(Text, TurnedTextLandsWhereItsEscapementSays) {

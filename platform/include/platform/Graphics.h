@@ -170,14 +170,15 @@ class TFont : public TGraphicsObject {
   [[nodiscard]] TFontQuality Quality() const { return FQuality; }
 
   // The face this description resolves to at its pixel height, with its metrics: built on first
-  // use, kept until a property changes. Its contents are the layer's own; Qt-facing code reads
-  // them through platform/QtGraphics.h.
+  // use, kept until a property changes, and shared with the fonts assigned from this one (a
+  // canvas takes each shape's font in turn). Its contents are the layer's own; Qt-facing code
+  // reads them through platform/QtGraphics.h.
   struct Resolved;
   [[nodiscard]] const Resolved& Resolve() const;
 
  private:
   void PropertyChanged();
-  mutable std::unique_ptr<Resolved> FResolved;
+  mutable std::shared_ptr<const Resolved> FResolved;
   String FName = "Arial";
   int FHeight = -11;  // 8 points at 96 pixels per inch
   TColor FColor = clWindowText;
