@@ -180,7 +180,7 @@ void TMyShape::DrawHotMark(TCanvas& Canvas, TMyPoint P) {
 
 void TMyShape::DrawInfoMark(TCanvas& Canvas, TMyPoint P) {
   if (!DrawsInfoText()) return;
-  if (FInfo.empty() && FMultiInfo->Count() == 0) return;
+  if (FInfo.empty() && !HasMultiInfo()) return;
   const int S = Surface != nullptr ? Surface->HotSize() : 0;
   Canvas.Polygon({{Round(P.X - S), Round(P.Y)},
                   {Round(P.X), Round(P.Y - S)},
@@ -277,11 +277,13 @@ void TMyShape::DrawInfoText(TCanvas& Canvas) {
     DrawRotatedText(Canvas, X, Y, FInfo, *FFont, 0, Z);
     return;
   }
-  const int N = FMultiInfo->Count();
-  if (N == 0) return;
+  // Painting a shape without lines must not make it a list.
+  if (!HasMultiInfo()) return;
+  const TStrings& Lines = *FMultiInfo;
+  const int N = Lines.Count();
   int W = 0, H = 0, LastH = 0;
   for (int i = 0; i < N; ++i) {
-    const TPoint E = RotatedTextExtent(Canvas, FMultiInfo->Get(i), Z, 0, *FFont);
+    const TPoint E = RotatedTextExtent(Canvas, Lines.Get(i), Z, 0, *FFont);
     W = std::max(W, E.X);
     H += E.Y;
     LastH = E.Y;
@@ -289,7 +291,7 @@ void TMyShape::DrawInfoText(TCanvas& Canvas) {
   const int X0 = Round(Round(Z * InfoPos.X) - W / 2.0);
   int Y = Round(Round(Z * InfoPos.Y) - H / 2.0);
   for (int i = 0; i < N; ++i) {
-    const String& Line = FMultiInfo->Get(i);
+    const String& Line = Lines.Get(i);
     const int LineW = RotatedTextExtent(Canvas, Line, Z, 0, *FFont).X;
     int X = X0;
     if (FMultiInfoAlignment == TAlignment::taRightJustify)
@@ -379,7 +381,7 @@ class TTurnedPattern {
 }  // namespace
 
 void TMyShape::PaintGradientInRegion(TCanvas& Canvas, const TRegion& Region) {
-  if (!FillBitmap || FillBitmap->Empty() || Points.empty()) return;
+  if (!FillBitmap.Made() || FillBitmap->Empty() || Points.empty()) return;
   const Double Z = Zoom();
   const TMyRect Own = UnrotatedBounds();
   const int W = Round(Z * RoundedWidth(Own));

@@ -16,9 +16,7 @@ TMyShape::TMyShape(TZiVAD* ACAD)
     : Surface(ACAD),
       FBrush(std::make_unique<TBrush>()),
       FFont(std::make_unique<TFont>()),
-      FMultiInfo(std::make_unique<TStringList>()),
-      FPen(std::make_unique<TPen>()),
-      FUserData(std::make_unique<TUserData>()) {
+      FPen(std::make_unique<TPen>()) {
   if (Surface) {
     FPen->Assign(Surface->Pen());
     CopyBrush(Surface->Brush());
@@ -29,8 +27,6 @@ TMyShape::TMyShape(TZiVAD* ACAD)
   FPen->OnChange = [this](TObject*) { PassLookToMembers(); };
   FBrush->OnChange = [this](TObject*) { PassLookToMembers(); };
   FFont->OnChange = [this](TObject*) { PassFontToMembers(); };
-  FillBitmap = std::make_unique<TBitmap>();
-  FillBitmap->SetPixelFormat(TPixelFormat::pf24bit);
 }
 
 TMyShape::~TMyShape() {
@@ -65,6 +61,19 @@ void TMyShape::CopyBrush(const TBrush& Source) {
 // =============================================================================================
 // TMyShape - published property setters
 // =============================================================================================
+
+TUserData* TMyShape::UserData() const {
+  if (!FUserData && !FUserDataSet) {
+    FUserData = std::make_unique<TUserData>();
+    FUserDataSet = true;
+  }
+  return FUserData.get();
+}
+
+void TMyShape::MirrorFillBitmap() {
+  // A picture never made is empty: there is nothing to mirror.
+  if (FillBitmap.Made()) MirrorBitmap(*FillBitmap, FIsFlipHorz, FIsFlipVert);
+}
 
 void TMyShape::SetAngle(Single A) {
   if (Points.empty() || !Surface) {
@@ -108,7 +117,7 @@ void TMyShape::SetGradientStyle(TGradientStyle V) {
   FGradientStyle = V;
   PassLookToMembers();
   RebuildGradient();
-  MirrorBitmap(*FillBitmap, FIsFlipHorz, FIsFlipVert);
+  MirrorFillBitmap();
   if (Surface) Surface->Invalidate();
 }
 
@@ -120,7 +129,7 @@ void TMyShape::SetIsFlipHorz(bool /*V*/) {
     FlipHorizontal();
   }
   RebuildGradient();
-  MirrorBitmap(*FillBitmap, FIsFlipHorz, FIsFlipVert);
+  MirrorFillBitmap();
 }
 
 void TMyShape::SetIsFlipVert(bool /*V*/) {
@@ -130,7 +139,7 @@ void TMyShape::SetIsFlipVert(bool /*V*/) {
     FlipVertical();
   }
   RebuildGradient();
-  MirrorBitmap(*FillBitmap, FIsFlipHorz, FIsFlipVert);
+  MirrorFillBitmap();
 }
 
 void TMyShape::SetLocked(bool V) {
@@ -144,7 +153,8 @@ void TMyShape::SetLocked(bool V) {
 }
 
 void TMyShape::SetMultiInfo(const TStrings& V) {
-  FMultiInfo->Assign(V);
+  // No lines for a shape without a list leave it without one (nobody can listen to it yet).
+  if (FMultiInfo.Made() || V.Count() > 0) FMultiInfo->Assign(V);
   if (Surface) Surface->Invalidate();
 }
 
@@ -201,7 +211,11 @@ void TMyShape::AssignCommon(const TMyShape& Source, bool WithRelations) {
   ShapeId = Source.ShapeId;
   LayerId = Source.LayerId;
   HotIndex = -1;
-  FillBitmap->Assign(*Source.FillBitmap);
+  if (Source.FillBitmap.Made()) {
+    FillBitmap->Assign(*Source.FillBitmap);
+  } else if (FillBitmap.Made()) {
+    FillBitmap->Assign(TBitmap());  // what the source would make on first use
+  }
   FColorBegin = Source.FColorBegin;
   FColorEnd = Source.FColorEnd;
   FGradientStyle = Source.FGradientStyle;
@@ -224,14 +238,20 @@ void TMyShape::AssignCommon(const TMyShape& Source, bool WithRelations) {
   // The copy is centred on its points; a source without points has no box to take a centre from.
   if (!Points.empty()) Centre = BoundsCorner(4);
   InfoPos = Source.InfoPos;
-  if (!FUserData) FUserData = std::make_unique<TUserData>();
-  if (Source.FUserData) {
-    FUserData->CopyFrom(*Source.FUserData);
-  } else {
+  // The copy has a set of user data even where the source has none; an empty one is left to be
+  // made on first use.
+  if (!FUserData) FUserDataSet = false;
+  if (Source.FUserData && !Source.FUserData->Items.empty()) {
+    UserData()->CopyFrom(*Source.FUserData);
+  } else if (FUserData) {
     FUserData->Items.clear();
   }
   if (WithRelations) {
-    FMultiInfo->Assign(*Source.FMultiInfo);
+    if (Source.FMultiInfo.Made()) {
+      FMultiInfo->Assign(*Source.FMultiInfo);
+    } else if (FMultiInfo.Made()) {
+      FMultiInfo->Assign(TStringList());
+    }
     FMultiInfoAlignment = Source.FMultiInfoAlignment;
   }
 }

@@ -195,7 +195,7 @@ TRect TZiVAD::ShapesPaintBox(const TArrMyShape& AShapes, Double AZoom) {
           for (const TMyPoint& P : M.Points) Add(P.X * AZoom, P.Y * AZoom, 0);
           // Mitre joins reach out up to a few pen widths.
           Margin = std::max(Margin, 3.0 * M.Pen().Width() + M.PaintReach(AZoom).Pixels);
-          if (M.CaptionShow() && (!M.Info().empty() || M.MultiInfo().Count() > 0)) {
+          if (M.CaptionShow() && (!M.Info().empty() || M.HasMultiInfo())) {
             std::size_t Chars = M.Info().size();
             int Lines = 1;
             if (Chars == 0) {

@@ -1,6 +1,7 @@
 // The shape model: TMyShape, the base of every figure a surface holds, and the class tree.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "cad/Geometry.h"
@@ -33,6 +34,35 @@ struct TPaintReach {
   // What it paints is not bounded by its points at all (text laid out from the box, an arc
   // through three points, a length text).
   bool Unbounded = false;
+};
+
+// Owns an object that most holders never use, made (default-constructed) on first access: a
+// drawing of many shapes without a gradient then carries a null pointer per shape, not a bitmap.
+// Access through a const holder makes it as well, so the object always appears to be there.
+template <class T>
+class TMadeOnUse {
+ public:
+  TMadeOnUse() = default;
+  TMadeOnUse(const TMadeOnUse&) = delete;
+  TMadeOnUse& operator=(const TMadeOnUse&) = delete;
+  // Replaces the object; an empty pointer leaves a fresh one to be made on the next access.
+  TMadeOnUse& operator=(std::unique_ptr<T> V) {
+    FObject = std::move(V);
+    return *this;
+  }
+  [[nodiscard]] T* get() const {
+    if (!FObject) FObject = std::make_unique<T>();
+    return FObject.get();
+  }
+  T& operator*() const { return *get(); }
+  T* operator->() const { return get(); }
+  // Whether the object exists yet; asking does not make it.
+  [[nodiscard]] bool Made() const { return FObject != nullptr; }
+  // Access never yields a null pointer.
+  friend bool operator==(const TMadeOnUse&, std::nullptr_t) { return false; }
+
+ private:
+  mutable std::unique_ptr<T> FObject;
 };
 
 // =============================================================================================
@@ -108,6 +138,8 @@ class TMyShape : public TComponent {
   // Lines painted at InfoPos; changed in place.
   [[nodiscard]] TStrings& MultiInfo() { return *FMultiInfo; }
   [[nodiscard]] const TStrings& MultiInfo() const { return *FMultiInfo; }
+  // True when MultiInfo has lines; asking makes no list (most shapes never have one).
+  [[nodiscard]] bool HasMultiInfo() const { return FMultiInfo.Made() && FMultiInfo->Count() > 0; }
   void SetMultiInfo(const TStrings& V);
   // Alignment of the multi-line text.
   [[nodiscard]] TAlignment MultiInfoAlignment() const { return FMultiInfoAlignment; }
@@ -120,8 +152,13 @@ class TMyShape : public TComponent {
   [[nodiscard]] bool ResizeEnable() const { return FResizeEnable; }
   void SetResizeEnable(bool V) { FResizeEnable = V; }
   // The shape owns the object it holds and frees it when it is replaced or the shape goes.
-  [[nodiscard]] TUserData* UserData() const { return FUserData.get(); }
-  void SetUserData(std::unique_ptr<TUserData> V) { FUserData = std::move(V); }
+  // A shape starts with an empty set, made when first asked for; nullptr after
+  // SetUserData(nullptr).
+  [[nodiscard]] TUserData* UserData() const;
+  void SetUserData(std::unique_ptr<TUserData> V) {
+    FUserData = std::move(V);
+    FUserDataSet = true;
+  }
   // Whether the shape (with its members) is painted.
   [[nodiscard]] bool Visible() const { return FVisible; }
   void SetVisible(bool V) { FVisible = V; }
@@ -171,8 +208,9 @@ class TMyShape : public TComponent {
   [[nodiscard]] bool IsStoredIn(const TZiVAD& Owner) const;
 
  public:
-  // The picture of the gradient fill, rebuilt when the gradient changes.
-  std::unique_ptr<TBitmap> FillBitmap;
+  // The picture of the gradient fill (24-bit), rebuilt when the gradient changes; made when first
+  // used, as most shapes have no gradient.
+  TMadeOnUse<TBitmap> FillBitmap;
 
   // The surface's LockShapeTree sets the flag of each shape of a tree with this (the Locked
   // setter itself would start the tree walk again).
@@ -350,6 +388,8 @@ class TMyShape : public TComponent {
   // ----- gradient -----
   // Rebuilds FillBitmap from the gradient settings.
   void RebuildGradient();
+  // Mirrors FillBitmap by the flip flags.
+  void MirrorFillBitmap();
   // Paints the gradient into Region.
   void PaintGradientInRegion(TCanvas& Canvas, const TRegion& Region);
 
@@ -378,11 +418,13 @@ class TMyShape : public TComponent {
   int FLogHeight = 10;
   bool FLogUse = false;
   int FLogWidth = 10;
-  std::unique_ptr<TStringList> FMultiInfo;
+  TMadeOnUse<TStringList> FMultiInfo;
   TAlignment FMultiInfoAlignment = TAlignment::taLeftJustify;
   std::unique_ptr<TPen> FPen;
   bool FResizeEnable = true;
-  std::unique_ptr<TUserData> FUserData;
+  // Made on first use unless FUserDataSet: then it holds what SetUserData gave (maybe nothing).
+  mutable std::unique_ptr<TUserData> FUserData;
+  mutable bool FUserDataSet = false;
   bool FVisible = true;
   // The pattern bitmap of the brush, when it has one; the brush only refers to it.
   std::unique_ptr<TBitmap> FBrushPattern;

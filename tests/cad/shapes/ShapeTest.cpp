@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "cad/cad.h"
 #include "cad/CadTestSupport.h"
@@ -391,6 +392,116 @@ TEST_F(ShapeTest, AssignUnlinkedLeavesRelationsAndMultiInfo) {
   EXPECT_EQ(T.MultiInfoAlignment(), TAlignment::taLeftJustify);
   EXPECT_EQ(T.Caption(), "copied");
   EXPECT_EQ(T.Points, Square);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The gradient picture, the lines and the user data, made on first use
+// ---------------------------------------------------------------------------------------------
+
+// Gives S a gradient picture, a line and a user data item, each marked with Mark.
+void FillParts(TMyShape& S, TGradientStyle Style, TColor Begin, const String& Mark) {
+  S.SetColorBegin(Begin);
+  S.SetGradientStyle(Style);
+  S.MultiInfo().Add(Mark);
+  S.UserData()->AddItem("k", Mark);
+}
+
+struct CopyOfParts {
+  const char* Label;
+  bool SourceHasParts;
+  bool TargetHasParts;
+};
+
+class CopyingParts : public ShapeTest, public ::testing::WithParamInterface<CopyOfParts> {};
+
+TEST_P(CopyingParts, TheCopyHasExactlyTheSourcesPartsInItsOwnObjects) {
+  const CopyOfParts& R = GetParam();
+  TMyPolygon* S = Add<TMyPolygon>(Square);
+  if (R.SourceHasParts) FillParts(*S, TGradientStyle::gsLinearH, clRed, "source");
+  TMyPolygon* T = Add<TMyPolygon>(Square);
+  if (R.TargetHasParts) FillParts(*T, TGradientStyle::gsLinearV, clBlue, "target");
+  // Whoever holds the target's picture or lines keeps holding the target's own objects.
+  TBitmap* Picture = R.TargetHasParts ? T->FillBitmap.get() : nullptr;
+  TStrings* Lines = R.TargetHasParts ? &T->MultiInfo() : nullptr;
+
+  T->AssignShape(*S);
+  if (Picture) {
+    EXPECT_EQ(T->FillBitmap.get(), Picture);
+    EXPECT_EQ(&T->MultiInfo(), Lines);
+  }
+  EXPECT_EQ(T->GradientStyle(), S->GradientStyle());
+  const int W = S->FillBitmap->Width(), H = S->FillBitmap->Height();
+  ASSERT_EQ(T->FillBitmap->Width(), W);
+  ASSERT_EQ(T->FillBitmap->Height(), H);
+  EXPECT_EQ(T->FillBitmap->PixelFormat(), TPixelFormat::pf24bit);
+  EXPECT_EQ(S->FillBitmap->Empty(), !R.SourceHasParts);
+  if (R.SourceHasParts) {
+    for (TPoint P : {TPoint{0, 0}, TPoint{W / 2, H / 2}, TPoint{W - 1, H - 1}})
+      EXPECT_EQ(T->FillBitmap->Canvas().Pixel(P.X, P.Y), S->FillBitmap->Canvas().Pixel(P.X, P.Y));
+  }
+  EXPECT_EQ(T->MultiInfo().Text(), S->MultiInfo().Text());
+  ASSERT_NE(T->UserData(), nullptr);
+  EXPECT_EQ(T->UserData()->Items, S->UserData()->Items);
+
+  // Changing the copy's parts in place leaves the source's alone.
+  T->MultiInfo().Add("more");
+  T->UserData()->AddItem("k2", "more");
+  T->FillBitmap->SetSize(2, 2);
+  EXPECT_EQ(S->MultiInfo().Count(), R.SourceHasParts ? 1 : 0);
+  EXPECT_EQ(S->UserData()->ItemCount(), R.SourceHasParts ? 1 : 0);
+  EXPECT_EQ(S->FillBitmap->Width(), W);
+  EXPECT_EQ(S->FillBitmap->Height(), H);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shape, CopyingParts,
+                         ::testing::Values(CopyOfParts{"NeitherHasParts", false, false},
+                                           CopyOfParts{"OnlyTheSourceHasParts", true, false},
+                                           CopyOfParts{"OnlyTheTargetHasParts", false, true},
+                                           CopyOfParts{"BothHaveParts", true, true}),
+                         [](const auto& Info) { return std::string(Info.param.Label); });
+
+TEST_F(ShapeTest, LinesOfOneShapeNeverShowOnAnotherAndTheirEventFires) {
+  TMyShape A(&Surface), B(&Surface);
+  const TMyShape& ConstA = A;
+  const TMyShape& ConstB = B;
+  // Read first through the const view: what it gives is the shape's own list all the same.
+  const TStrings& SeenBefore = ConstA.MultiInfo();
+  EXPECT_EQ(SeenBefore.Count(), 0);
+  EXPECT_EQ(ConstB.MultiInfo().Count(), 0);
+  int Changes = 0;
+  A.MultiInfo().OnChange = [&Changes](TObject*) { ++Changes; };
+  A.MultiInfo().Add("a");
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(SeenBefore.Text(), "a\n");
+  EXPECT_EQ(&SeenBefore, &A.MultiInfo());
+  EXPECT_EQ(ConstB.MultiInfo().Count(), 0);
+  EXPECT_EQ(B.MultiInfo().Count(), 0);
+
+  // The setter copies into the list the handler listens to.
+  TStringList L;
+  L.Add("x");
+  L.Add("y");
+  A.SetMultiInfo(L);
+  EXPECT_EQ(Changes, 2);
+  EXPECT_EQ(A.MultiInfo().Text(), "x\ny\n");
+  // An empty list given to a shape without lines leaves it without lines.
+  B.SetMultiInfo(TStringList());
+  EXPECT_EQ(ConstB.MultiInfo().Count(), 0);
+}
+
+TEST_F(ShapeTest, UserDataTakenAwayStaysAwayUntilTheShapeIsAssigned) {
+  TMyShape S(&Surface), Plain(&Surface);
+  S.SetUserData(nullptr);
+  EXPECT_EQ(S.UserData(), nullptr);
+  EXPECT_EQ(S.UserData(), nullptr);  // asking again makes none
+  // A copy always has a set of user data, as every new shape has.
+  S.AssignShape(Plain);
+  ASSERT_NE(S.UserData(), nullptr);
+  EXPECT_EQ(S.UserData()->ItemCount(), 0);
+  // Each shape's set is its own.
+  S.UserData()->AddItem("k", "v");
+  EXPECT_EQ(Plain.UserData()->ItemCount(), 0);
+  EXPECT_NE(S.UserData(), Plain.UserData());
 }
 
 // ---------------------------------------------------------------------------------------------
