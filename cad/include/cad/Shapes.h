@@ -403,31 +403,32 @@ class TMyShape : public TComponent {
   // Copies a brush, giving this shape its own copy of a pattern bitmap.
   void CopyBrush(const TBrush& Source);
 
-  Single FAngle = 0;
+  // Grouped by size, pointers first and flags last, so that a shape carries no padding holes.
   std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TFont> FFont;
+  TMadeOnUse<TStringList> FMultiInfo;
+  std::unique_ptr<TPen> FPen;
+  // Made on first use unless FUserDataSet: then it holds what SetUserData gave (maybe nothing).
+  mutable std::unique_ptr<TUserData> FUserData;
+  // The pattern bitmap of the brush, when it has one; the brush only refers to it.
+  std::unique_ptr<TBitmap> FBrushPattern;
   String FCaption;
-  bool FCaptionShow = true;
+  String FInfo;
+  Single FAngle = 0;
   TColor FColorBegin = 16777215;
   TColor FColorEnd = 0;
-  std::unique_ptr<TFont> FFont;
   TGradientStyle FGradientStyle = TGradientStyle::gsNone;
-  String FInfo;
+  int FLogHeight = 10;
+  int FLogWidth = 10;
+  TAlignment FMultiInfoAlignment = TAlignment::taLeftJustify;
+  bool FCaptionShow = true;
   bool FIsFlipHorz = false;
   bool FIsFlipVert = false;
   bool FLocked = false;
-  int FLogHeight = 10;
   bool FLogUse = false;
-  int FLogWidth = 10;
-  TMadeOnUse<TStringList> FMultiInfo;
-  TAlignment FMultiInfoAlignment = TAlignment::taLeftJustify;
-  std::unique_ptr<TPen> FPen;
   bool FResizeEnable = true;
-  // Made on first use unless FUserDataSet: then it holds what SetUserData gave (maybe nothing).
-  mutable std::unique_ptr<TUserData> FUserData;
   mutable bool FUserDataSet = false;
   bool FVisible = true;
-  // The pattern bitmap of the brush, when it has one; the brush only refers to it.
-  std::unique_ptr<TBitmap> FBrushPattern;
   // Set while this shape passes its look on, so that a member list leading back here ends.
   bool FPassingLook = false;
 };
