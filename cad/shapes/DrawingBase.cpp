@@ -92,7 +92,7 @@ void TMyShape::PrepareCanvas(TCanvas& Canvas) {
 }
 
 void TMyShape::PrepareArrowCanvas(TCanvas& Canvas) {
-  Canvas.Font().Assign(*FFont);
+  Canvas.Font().Assign(FontLook());
   Canvas.Pen().SetColor(FPen->Color());
   Canvas.Pen().SetStyle(FPen->Style());
   Canvas.Pen().SetWidth(FPen->Width());
@@ -271,10 +271,10 @@ void TMyShape::DrawInfoText(TCanvas& Canvas) {
   if (!FCaptionShow) return;
   const Double Z = Zoom();
   if (!FInfo.empty()) {
-    const TPoint E = RotatedTextExtent(Canvas, FInfo, Z, 0, *FFont);
+    const TPoint E = RotatedTextExtent(Canvas, FInfo, Z, 0, FontLook());
     const int X = Round(Round(Z * InfoPos.X) - E.X / 2.0);
     const int Y = Round(Round(Z * InfoPos.Y) - E.Y / 2.0);
-    DrawRotatedText(Canvas, X, Y, FInfo, *FFont, 0, Z);
+    DrawRotatedText(Canvas, X, Y, FInfo, FontLook(), 0, Z);
     return;
   }
   // Painting a shape without lines must not make it a list.
@@ -283,7 +283,7 @@ void TMyShape::DrawInfoText(TCanvas& Canvas) {
   const int N = Lines.Count();
   int W = 0, H = 0, LastH = 0;
   for (int i = 0; i < N; ++i) {
-    const TPoint E = RotatedTextExtent(Canvas, Lines.Get(i), Z, 0, *FFont);
+    const TPoint E = RotatedTextExtent(Canvas, Lines.Get(i), Z, 0, FontLook());
     W = std::max(W, E.X);
     H += E.Y;
     LastH = E.Y;
@@ -292,13 +292,13 @@ void TMyShape::DrawInfoText(TCanvas& Canvas) {
   int Y = Round(Round(Z * InfoPos.Y) - H / 2.0);
   for (int i = 0; i < N; ++i) {
     const String& Line = Lines.Get(i);
-    const int LineW = RotatedTextExtent(Canvas, Line, Z, 0, *FFont).X;
+    const int LineW = RotatedTextExtent(Canvas, Line, Z, 0, FontLook()).X;
     int X = X0;
     if (FMultiInfoAlignment == TAlignment::taRightJustify)
       X = W + X0 - LineW;
     else if (FMultiInfoAlignment == TAlignment::taCenter)
       X = X0 + Round((W - LineW) / 2.0);
-    DrawRotatedText(Canvas, X, Y, Line, *FFont, 0, Z);
+    DrawRotatedText(Canvas, X, Y, Line, FontLook(), 0, Z);
     Y += LastH;
   }
 }

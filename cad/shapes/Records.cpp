@@ -796,7 +796,7 @@ void WriteShapeRecord(const TMyShape& Shape, TStream& Stream) {
   W.Str(Shape.Caption());
   W.Int32(std::int32_t(Shape.ColorBegin()));
   W.Int32(std::int32_t(Shape.ColorEnd()));
-  const TFont& F = Shape.Font();
+  const TFont& F = Shape.FontLook();
   W.Str(F.Name());
   W.UInt8(F.Charset());
   W.Int32(std::int32_t(F.Color()));

@@ -8,32 +8,53 @@
 
 namespace cad {
 
+namespace {
+
+std::shared_ptr<const TFont> FixedCopy(const TFont& F) {
+  auto Copy = std::make_shared<TFont>();
+  Copy->Assign(F);
+  return Copy;
+}
+
+}  // namespace
+
 // =============================================================================================
 // TMyShape - construction and destruction
 // =============================================================================================
 
 TMyShape::TMyShape(TZiVAD* ACAD)
-    : Surface(ACAD),
-      FBrush(std::make_unique<TBrush>()),
-      FFont(std::make_unique<TFont>()),
-      FPen(std::make_unique<TPen>()) {
+    : Surface(ACAD), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>()) {
   if (Surface) {
     FPen->Assign(Surface->Pen());
     CopyBrush(Surface->Brush());
-    FFont->Assign(Surface->Font());
+    FSharedFont = Surface->FontForNewShapes();
     FResizeEnable = Surface->ResizeEnable();
+  } else {
+    FSharedFont = FixedCopy(TFont());
   }
   // Attached after the copies above: a new shape has no members to pass anything to.
   FPen->OnChange = [this](TObject*) { PassLookToMembers(); };
   FBrush->OnChange = [this](TObject*) { PassLookToMembers(); };
-  FFont->OnChange = [this](TObject*) { PassFontToMembers(); };
+}
+
+TFont& TMyShape::OwnFont() const {
+  if (!FFont) {
+    auto Own = std::make_unique<TFont>();
+    Own->Assign(*FSharedFont);
+    // Attached after the copy, which changed nothing of the look. Shapes are never const
+    // objects (the surface owns them), so the handler may change this one.
+    Own->OnChange = [this](TObject*) { const_cast<TMyShape*>(this)->PassFontToMembers(); };
+    FFont = std::move(Own);
+    FSharedFont.reset();
+  }
+  return *FFont;
 }
 
 TMyShape::~TMyShape() {
   // The handlers reach members through the surface; nothing may fire while the parts go away.
   FPen->OnChange = nullptr;
   FBrush->OnChange = nullptr;
-  FFont->OnChange = nullptr;
+  if (FFont) FFont->OnChange = nullptr;
   FBrush->SetBitmap(nullptr);
   Children.clear();
   LinkLines.clear();
@@ -110,7 +131,7 @@ void TMyShape::SetColorEnd(TColor V) {
   if (Surface) Surface->Invalidate();
 }
 
-void TMyShape::SetFont(const TFont& V) { FFont->Assign(V); }
+void TMyShape::SetFont(const TFont& V) { OwnFont().Assign(V); }
 
 void TMyShape::SetGradientStyle(TGradientStyle V) {
   if (V == FGradientStyle) return;
@@ -177,7 +198,7 @@ void TMyShape::PassLookToMembers() {
       detail::TFlagGuard Quiet(M->FPassingLook);
       M->FPen->Assign(*FPen);
       M->CopyBrush(*FBrush);
-      M->FFont->Assign(*FFont);
+      M->OwnFont().Assign(FontLook());
       M->SetColorBegin(FColorBegin);
       M->SetColorEnd(FColorEnd);
       M->SetGradientStyle(FGradientStyle);
@@ -192,7 +213,7 @@ void TMyShape::PassFontToMembers() {
   for (std::size_t i = 0; i < Children.size(); ++i) {
     TMyShape* M = Surface->ShapeByIndex(int(Children[i]));
     if (!M || M->FPassingLook) continue;
-    M->FFont->Assign(*FFont);  // the member's own handler passes it further down
+    M->OwnFont().Assign(FontLook());  // the member's own handler passes it further down
   }
 }
 
@@ -225,7 +246,14 @@ void TMyShape::AssignCommon(const TMyShape& Source, bool WithRelations) {
   FInfo = Source.FInfo;
   FPen->Assign(*Source.FPen);
   CopyBrush(*Source.FBrush);
-  FFont->Assign(*Source.FFont);
+  if (FFont) {
+    FFont->Assign(Source.FontLook());
+  } else {
+    // The source's look is shared (a fixed copy when the source has its own font), then this
+    // does what the font's change handler would have done.
+    FSharedFont = Source.FFont ? FixedCopy(*Source.FFont) : Source.FSharedFont;
+    PassFontToMembers();
+  }
   Points = Source.Points;
   Anchors = Source.Anchors;
   if (WithRelations) {

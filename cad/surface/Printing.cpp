@@ -202,7 +202,7 @@ TRect TZiVAD::ShapesPaintBox(const TArrMyShape& AShapes, Double AZoom) {
               Lines = M.MultiInfo().Count();
               for (int i = 0; i < Lines; ++i) Chars = std::max(Chars, M.MultiInfo().Get(i).size());
             }
-            const double Em = std::max(1.0, std::abs(double(M.Font().Height())) * AZoom);
+            const double Em = std::max(1.0, std::abs(double(M.FontLook().Height())) * AZoom);
             const double HW = double(Chars) * Em * 0.8, HH = double(Lines) * Em * 0.8;
             Add(M.InfoPos.X * AZoom - HW, M.InfoPos.Y * AZoom - HH, 0);
             Add(M.InfoPos.X * AZoom + HW, M.InfoPos.Y * AZoom + HH, 0);

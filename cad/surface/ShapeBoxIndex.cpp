@@ -27,7 +27,7 @@ bool InfoTextBox(const TMyShape& S, double Z, double& L, double& T, double& R, d
     Lines = S.MultiInfo().Count();
     for (int i = 0; i < Lines; ++i) Chars = std::max(Chars, S.MultiInfo().Get(i).size());
   }
-  double Em = std::abs(double(S.Font().Height())) * Z;
+  double Em = std::abs(double(S.FontLook().Height())) * Z;
   if (S.LogUse())
     Em =
         std::max({Em, std::abs(double(S.LogHeight())) * Z, 2 * std::abs(double(S.LogWidth())) * Z});

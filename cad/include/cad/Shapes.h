@@ -107,9 +107,12 @@ class TMyShape : public TComponent {
   // Second colour of the gradient fill.
   [[nodiscard]] TColor ColorEnd() const { return FColorEnd; }
   void SetColorEnd(TColor V);
-  // The font of the shape's texts; changed in place.
-  [[nodiscard]] TFont& Font() { return *FFont; }
-  [[nodiscard]] const TFont& Font() const { return *FFont; }
+  // The font of the shape's texts; changed in place. The shape makes its own font object on
+  // first access; until then it shares the look with the shapes made alongside it.
+  [[nodiscard]] TFont& Font() { return OwnFont(); }
+  [[nodiscard]] const TFont& Font() const { return OwnFont(); }
+  // What the font is, without making the shape its own font object (painting reads this).
+  [[nodiscard]] const TFont& FontLook() const { return FFont ? *FFont : *FSharedFont; }
   void SetFont(const TFont& V);
   // The gradient fill style (gsNone for none).
   [[nodiscard]] TGradientStyle GradientStyle() const { return FGradientStyle; }
@@ -402,10 +405,15 @@ class TMyShape : public TComponent {
   void AssignCommon(const TMyShape& Source, bool WithRelations);
   // Copies a brush, giving this shape its own copy of a pattern bitmap.
   void CopyBrush(const TBrush& Source);
+  // The shape's own font object, made from the shared look on first use.
+  TFont& OwnFont() const;
 
   // Grouped by size, pointers first and flags last, so that a shape carries no padding holes.
   std::unique_ptr<TBrush> FBrush;
-  std::unique_ptr<TFont> FFont;
+  // Either the shape's own font (FFont) or, until it is first asked for, a look shared with other
+  // shapes (FSharedFont, never changed).
+  mutable std::unique_ptr<TFont> FFont;
+  mutable std::shared_ptr<const TFont> FSharedFont;
   TMadeOnUse<TStringList> FMultiInfo;
   std::unique_ptr<TPen> FPen;
   // Made on first use unless FUserDataSet: then it holds what SetUserData gave (maybe nothing).

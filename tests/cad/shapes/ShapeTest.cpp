@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cad/cad.h"
 #include "cad/CadTestSupport.h"
@@ -392,6 +394,124 @@ TEST_F(ShapeTest, AssignUnlinkedLeavesRelationsAndMultiInfo) {
   EXPECT_EQ(T.MultiInfoAlignment(), TAlignment::taLeftJustify);
   EXPECT_EQ(T.Caption(), "copied");
   EXPECT_EQ(T.Points, Square);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts: shared by new shapes until one is asked for
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ShapeTest, AFontChangedInPlaceReachesOnlyItsShapeAndLaterShapesTakeTheSurfaces) {
+  Surface.Font().SetName("Courier New");
+  Surface.Font().SetSize(14);
+  TMyPolygon* A = Add<TMyPolygon>(Square);
+  TMyPolygon* B = Add<TMyPolygon>(Square);
+  const TMyShape& ConstA = *A;
+  EXPECT_EQ(B->FontLook(), A->FontLook());
+  EXPECT_EQ(ConstA.FontLook().Name(), "Courier New");
+
+  // The const view and the changing view are one object, kept for good.
+  const TFont& Seen = ConstA.Font();
+  A->Font().SetColor(clRed);
+  A->Font().SetSize(20);
+  EXPECT_EQ(&Seen, &A->Font());
+  EXPECT_EQ(Seen.Color(), clRed);
+  EXPECT_EQ(A->FontLook().Size(), 20);
+  EXPECT_EQ(B->Font().Size(), 14);
+  EXPECT_EQ(B->Font().Color(), Surface.Font().Color());
+  EXPECT_NE(&B->Font(), &A->Font());
+
+  // The surface's font changed later: new shapes take it, the earlier ones keep theirs.
+  TMyPolygon* C0 = Add<TMyPolygon>(Square);
+  Surface.Font().SetName("Arial");
+  TMyPolygon* C = Add<TMyPolygon>(Square);
+  EXPECT_EQ(C->FontLook().Name(), "Arial");
+  EXPECT_EQ(C->FontLook().Size(), 14);
+  EXPECT_EQ(C0->FontLook().Name(), "Courier New");
+  EXPECT_EQ(C0->Font().Name(), "Courier New");
+  EXPECT_EQ(B->Font().Name(), "Courier New");
+}
+
+TEST_F(ShapeTest, AFontChangeOfAGroupStillReachesMembersThatShareTheirFont) {
+  TMyPolygon* G = Add<TMyPolygon>(Square);
+  TMyPolygon* Leaf = Add<TMyPolygon>(Square);
+  TMyPolygon* Other = Add<TMyPolygon>(Square);
+  Group(G, {Leaf});
+  G->Font().SetSize(22);
+  EXPECT_EQ(Leaf->FontLook().Size(), 22);
+  EXPECT_EQ(Other->FontLook().Size(), Surface.Font().Size());
+
+  // Assigned a look without relations: the group's members get the new font too.
+  TMyPolygon* H = Add<TMyPolygon>(Square);
+  TMyPolygon* HLeaf = Add<TMyPolygon>(Square);
+  Group(H, {HLeaf});
+  Surface.Font().SetSize(17);
+  TMyPolygon* Source = Add<TMyPolygon>(Square);
+  H->AssignUnlinked(*Source);
+  EXPECT_EQ(H->FontLook().Size(), 17);
+  EXPECT_EQ(HLeaf->FontLook().Size(), 17);
+  EXPECT_EQ(Other->FontLook().Size(), 8);
+}
+
+struct CopyOfFont {
+  const char* Label;
+  bool SourceOwnsFont;
+  bool TargetOwnsFont;
+};
+
+class CopyingFonts : public ShapeTest, public ::testing::WithParamInterface<CopyOfFont> {};
+
+TEST_P(CopyingFonts, TheCopysFontIsEqualAndChangesApart) {
+  const CopyOfFont& R = GetParam();
+  Surface.Font().SetName("Courier New");
+  TMyPolygon* S = Add<TMyPolygon>(Square);
+  TMyPolygon* T = Add<TMyPolygon>(Square);
+  Surface.Font().SetName("Arial");
+  if (R.SourceOwnsFont) S->Font().SetSize(19);
+  if (R.TargetOwnsFont) T->Font().SetColor(clLime);
+  T->AssignShape(*S);
+  EXPECT_EQ(T->FontLook(), S->FontLook());
+  EXPECT_EQ(T->FontLook().Size(), R.SourceOwnsFont ? 19 : 8);
+  EXPECT_EQ(T->FontLook().Name(), "Courier New");
+
+  T->Font().SetColor(clRed);
+  EXPECT_NE(S->FontLook().Color(), clRed);
+  S->Font().SetName("Times New Roman");
+  EXPECT_EQ(T->FontLook().Name(), "Courier New");
+  EXPECT_EQ(T->Font().Color(), clRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shape, CopyingFonts,
+                         ::testing::Values(CopyOfFont{"BothShare", false, false},
+                                           CopyOfFont{"SourceOwns", true, false},
+                                           CopyOfFont{"TargetOwns", false, true},
+                                           CopyOfFont{"BothOwn", true, true}),
+                         [](const auto& Info) { return std::string(Info.param.Label); });
+
+TEST_F(ShapeTest, TextPaintsAlikeWithTheSharedFontAndTheShapesOwn) {
+  Surface.Font().SetName("Courier New");
+  Surface.Font().SetSize(16);
+  Surface.Font().SetColor(clBlue);
+  ASSERT_GE(Surface.AddShape(&Surface, TDrawTool::SpText, "", test::Box(20, 20, 220, 80), 0, "Wg"),
+            0);
+  TMyShape* Text = Surface.ShapeByIndex(Surface.ShapeCount() - 1);
+  ASSERT_NE(Text, nullptr);
+  Surface.ClearSelection();
+  const auto Picture = [this] {
+    Surface.Repaint();
+    std::vector<TColor> Px;
+    int Inked = 0;
+    for (int Y = 0; Y < 120; ++Y)
+      for (int X = 0; X < 260; ++X) {
+        Px.push_back(Surface.FrontImage().Canvas().Pixel(X, Y));
+        Inked += Px.back() == clBlue ? 1 : 0;
+      }
+    return std::make_pair(Px, Inked);
+  };
+  const auto Shared = Picture();
+  EXPECT_GT(Shared.second, 0);  // the text is drawn in the font's colour
+  (void)Text->Font();           // the shape makes its own font now, with the same look
+  Surface.Invalidate();
+  EXPECT_EQ(Picture(), Shared);
 }
 
 // ---------------------------------------------------------------------------------------------
