@@ -68,37 +68,37 @@ TBrush& FillBrushFor(const TCanvas& Canvas, TBrush& Own, TBrush& Scratch) {
 
 void TMyShape::PrepareCanvas(TCanvas& Canvas) {
   if (!IsPrinterCanvas(Canvas)) {
-    Canvas.Pen().SetColor(FPen->Color());
-    Canvas.Pen().SetStyle(FPen->Style());
-    Canvas.Pen().SetWidth(FPen->Width());
+    Canvas.Pen().SetColor(FPen.Color());
+    Canvas.Pen().SetStyle(FPen.Style());
+    Canvas.Pen().SetWidth(FPen.Width());
     Canvas.Pen().SetMode(TPenMode::pmCopy);
     // Colour before style: setting a colour turns a clear brush solid.
-    Canvas.Brush().SetColor(FBrush->Color());
-    Canvas.Brush().SetStyle(FBrush->Style());
+    Canvas.Brush().SetColor(FBrush.Color());
+    Canvas.Brush().SetStyle(FBrush.Style());
     return;
   }
-  Canvas.Brush().SetStyle(FBrush->Style());
+  Canvas.Brush().SetStyle(FBrush.Style());
   if (IsMonochromePrinter()) {
-    Canvas.Pen().SetColor(GreyOf(FPen->Color()));
-    Canvas.Brush().SetColor(GreyOf(FBrush->Color()));
+    Canvas.Pen().SetColor(GreyOf(FPen.Color()));
+    Canvas.Brush().SetColor(GreyOf(FBrush.Color()));
   } else {
-    Canvas.Pen().SetColor(FPen->Color());
-    Canvas.Brush().SetColor(FBrush->Color());
+    Canvas.Pen().SetColor(FPen.Color());
+    Canvas.Brush().SetColor(FBrush.Color());
   }
-  if (FBrush->Style() == TBrushStyle::bsClear) Canvas.Brush().SetStyle(TBrushStyle::bsClear);
-  Canvas.Pen().SetStyle(FPen->Style());
-  Canvas.Pen().SetWidth(FPen->Width());
+  if (FBrush.Style() == TBrushStyle::bsClear) Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  Canvas.Pen().SetStyle(FPen.Style());
+  Canvas.Pen().SetWidth(FPen.Width());
   Canvas.Pen().SetMode(TPenMode::pmCopy);
 }
 
 void TMyShape::PrepareArrowCanvas(TCanvas& Canvas) {
   Canvas.Font().Assign(FontLook());
-  Canvas.Pen().SetColor(FPen->Color());
-  Canvas.Pen().SetStyle(FPen->Style());
-  Canvas.Pen().SetWidth(FPen->Width());
+  Canvas.Pen().SetColor(FPen.Color());
+  Canvas.Pen().SetStyle(FPen.Style());
+  Canvas.Pen().SetWidth(FPen.Width());
   Canvas.Pen().SetMode(TPenMode::pmCopy);
   Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  Canvas.Brush().SetColor(FPen->Color());
+  Canvas.Brush().SetColor(FPen.Color());
 }
 
 std::optional<TGeometricPen> TMyShape::SelectGeometricPen(TCanvas& Canvas, TPenStyle Style,
@@ -131,13 +131,12 @@ void TMyShape::FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool 
     // A clear brush fills nothing, so a gradient painted above stays visible. A monochrome
     // printer gets the grey of the brush, as the canvas brush PrepareCanvas set.
     TBrush Grey;
-    Canvas.FillRgn(Rgn, FillBrushFor(Canvas, *FBrush, Grey));
+    Canvas.FillRgn(Rgn, FillBrushFor(Canvas, FBrush, Grey));
     Canvas.SelectClipRgn(nullptr);
   }
   if (Pts.empty()) return;
   bool Selected = false;
-  const auto Old =
-      SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
+  const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
   Canvas.BeginPath();
   Canvas.Polygon(Pts);
   Canvas.EndPath();

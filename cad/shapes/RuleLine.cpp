@@ -54,8 +54,7 @@ void TMyRuleLine::Draw(TCanvas& Canvas) {
   // 1. The line: segments, then filled arrowheads in the pen colour.
   PrepareCanvas(Canvas);
   bool Selected = false;
-  const auto Old =
-      SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
+  const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
   for (int i = 0; i + 1 < N; ++i) DrawSegment(Canvas, ZoomedPoint(i), ZoomedPoint(i + 1));
   PrepareArrowCanvas(Canvas);
   if (FArrowStyle == TArrowStyle::ALeft || FArrowStyle == TArrowStyle::ADouble)

@@ -22,10 +22,9 @@ std::shared_ptr<const TFont> FixedCopy(const TFont& F) {
 // TMyShape - construction and destruction
 // =============================================================================================
 
-TMyShape::TMyShape(TZiVAD* ACAD)
-    : Surface(ACAD), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>()) {
+TMyShape::TMyShape(TZiVAD* ACAD) : Surface(ACAD) {
   if (Surface) {
-    FPen->Assign(Surface->Pen());
+    FPen.Assign(Surface->Pen());
     CopyBrush(Surface->Brush());
     FSharedFont = Surface->FontForNewShapes();
     FResizeEnable = Surface->ResizeEnable();
@@ -33,8 +32,8 @@ TMyShape::TMyShape(TZiVAD* ACAD)
     FSharedFont = FixedCopy(TFont());
   }
   // Attached after the copies above: a new shape has no members to pass anything to.
-  FPen->OnChange = [this](TObject*) { PassLookToMembers(); };
-  FBrush->OnChange = [this](TObject*) { PassLookToMembers(); };
+  FPen.OnChange = [this](TObject*) { PassLookToMembers(); };
+  FBrush.OnChange = [this](TObject*) { PassLookToMembers(); };
 }
 
 TFont& TMyShape::OwnFont() const {
@@ -52,10 +51,10 @@ TFont& TMyShape::OwnFont() const {
 
 TMyShape::~TMyShape() {
   // The handlers reach members through the surface; nothing may fire while the parts go away.
-  FPen->OnChange = nullptr;
-  FBrush->OnChange = nullptr;
+  FPen.OnChange = nullptr;
+  FBrush.OnChange = nullptr;
   if (FFont) FFont->OnChange = nullptr;
-  FBrush->SetBitmap(nullptr);
+  FBrush.SetBitmap(nullptr);
   Children.clear();
   LinkLines.clear();
   Points.clear();
@@ -74,8 +73,8 @@ void TMyShape::CopyBrush(const TBrush& Source) {
     Pattern = std::make_unique<TBitmap>();
     Pattern->Assign(*Source.Bitmap());
   }
-  FBrush->Assign(Source);
-  FBrush->SetBitmap(Pattern.get());
+  FBrush.Assign(Source);
+  FBrush.SetBitmap(Pattern.get());
   FBrushPattern = std::move(Pattern);
 }
 
@@ -179,7 +178,7 @@ void TMyShape::SetMultiInfo(const TStrings& V) {
   if (Surface) Surface->Invalidate();
 }
 
-void TMyShape::SetPen(const TPen& V) { FPen->Assign(V); }
+void TMyShape::SetPen(const TPen& V) { FPen.Assign(V); }
 
 // =============================================================================================
 // TMyShape - passing the look on to members
@@ -196,8 +195,8 @@ void TMyShape::PassLookToMembers() {
       // The member hands the whole look to its own members once, below, instead of once for
       // every part copied here (which would multiply with the depth of the tree).
       detail::TFlagGuard Quiet(M->FPassingLook);
-      M->FPen->Assign(*FPen);
-      M->CopyBrush(*FBrush);
+      M->FPen.Assign(FPen);
+      M->CopyBrush(FBrush);
       M->OwnFont().Assign(FontLook());
       M->SetColorBegin(FColorBegin);
       M->SetColorEnd(FColorEnd);
@@ -244,8 +243,8 @@ void TMyShape::AssignCommon(const TMyShape& Source, bool WithRelations) {
   FIsFlipVert = Source.FIsFlipVert;
   FLocked = Source.FLocked;
   FInfo = Source.FInfo;
-  FPen->Assign(*Source.FPen);
-  CopyBrush(*Source.FBrush);
+  FPen.Assign(Source.FPen);
+  CopyBrush(Source.FBrush);
   if (FFont) {
     FFont->Assign(Source.FontLook());
   } else {

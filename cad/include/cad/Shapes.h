@@ -92,8 +92,8 @@ class TMyShape : public TComponent {
   [[nodiscard]] Single Angle() const { return FAngle; }
   void SetAngle(Single A);
   // The fill of the shape; changed in place.
-  [[nodiscard]] TBrush& Brush() { return *FBrush; }
-  [[nodiscard]] const TBrush& Brush() const { return *FBrush; }
+  [[nodiscard]] TBrush& Brush() { return FBrush; }
+  [[nodiscard]] const TBrush& Brush() const { return FBrush; }
   void SetBrush(const TBrush& V);
   // A caption, shown as the hover hint.
   [[nodiscard]] const String& Caption() const { return FCaption; }
@@ -148,8 +148,8 @@ class TMyShape : public TComponent {
   [[nodiscard]] TAlignment MultiInfoAlignment() const { return FMultiInfoAlignment; }
   void SetMultiInfoAlignment(TAlignment V) { FMultiInfoAlignment = V; }
   // The outline pen of the shape; changed in place.
-  [[nodiscard]] TPen& Pen() { return *FPen; }
-  [[nodiscard]] const TPen& Pen() const { return *FPen; }
+  [[nodiscard]] TPen& Pen() { return FPen; }
+  [[nodiscard]] const TPen& Pen() const { return FPen; }
   void SetPen(const TPen& V);
   // Whether the mouse may resize the shape.
   [[nodiscard]] bool ResizeEnable() const { return FResizeEnable; }
@@ -408,14 +408,15 @@ class TMyShape : public TComponent {
   // The shape's own font object, made from the shared look on first use.
   TFont& OwnFont() const;
 
-  // Grouped by size, pointers first and flags last, so that a shape carries no padding holes.
-  std::unique_ptr<TBrush> FBrush;
+  // Grouped by size, objects and pointers first and flags last, so that a shape carries no
+  // padding holes. Pen and brush live in the shape: every shape has both.
+  TBrush FBrush;
+  TPen FPen;
   // Either the shape's own font (FFont) or, until it is first asked for, a look shared with other
   // shapes (FSharedFont, never changed).
   mutable std::unique_ptr<TFont> FFont;
   mutable std::shared_ptr<const TFont> FSharedFont;
   TMadeOnUse<TStringList> FMultiInfo;
-  std::unique_ptr<TPen> FPen;
   // Made on first use unless FUserDataSet: then it holds what SetUserData gave (maybe nothing).
   mutable std::unique_ptr<TUserData> FUserData;
   // The pattern bitmap of the brush, when it has one; the brush only refers to it.
