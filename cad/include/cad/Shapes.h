@@ -50,11 +50,14 @@ class TMadeOnUse {
     FObject = std::move(V);
     return *this;
   }
+  // The object, made now if it was not yet.
   [[nodiscard]] T* get() const {
     if (!FObject) FObject = std::make_unique<T>();
     return FObject.get();
   }
+  // The object, made now if it was not yet.
   T& operator*() const { return *get(); }
+  // The object, made now if it was not yet.
   T* operator->() const { return get(); }
   // Whether the object exists yet; asking does not make it.
   [[nodiscard]] bool Made() const { return FObject != nullptr; }
@@ -111,9 +114,9 @@ class TMyShape : public TComponent {
   // first access; until then it shares the look with the shapes made alongside it.
   [[nodiscard]] TFont& Font() { return OwnFont(); }
   [[nodiscard]] const TFont& Font() const { return OwnFont(); }
+  void SetFont(const TFont& V);
   // What the font is, without making the shape its own font object (painting reads this).
   [[nodiscard]] const TFont& FontLook() const { return FFont ? *FFont : *FSharedFont; }
-  void SetFont(const TFont& V);
   // The gradient fill style (gsNone for none).
   [[nodiscard]] TGradientStyle GradientStyle() const { return FGradientStyle; }
   void SetGradientStyle(TGradientStyle V);
@@ -141,9 +144,9 @@ class TMyShape : public TComponent {
   // Lines painted at InfoPos; changed in place.
   [[nodiscard]] TStrings& MultiInfo() { return *FMultiInfo; }
   [[nodiscard]] const TStrings& MultiInfo() const { return *FMultiInfo; }
+  void SetMultiInfo(const TStrings& V);
   // True when MultiInfo has lines; asking makes no list (most shapes never have one).
   [[nodiscard]] bool HasMultiInfo() const { return FMultiInfo.Made() && FMultiInfo->Count() > 0; }
-  void SetMultiInfo(const TStrings& V);
   // Alignment of the multi-line text.
   [[nodiscard]] TAlignment MultiInfoAlignment() const { return FMultiInfoAlignment; }
   void SetMultiInfoAlignment(TAlignment V) { FMultiInfoAlignment = V; }
@@ -412,9 +415,9 @@ class TMyShape : public TComponent {
   // padding holes. Pen and brush live in the shape: every shape has both.
   TBrush FBrush;
   TPen FPen;
-  // Either the shape's own font (FFont) or, until it is first asked for, a look shared with other
-  // shapes (FSharedFont, never changed).
+  // The shape's own font, made on the first Font() call; until then FSharedFont is the look.
   mutable std::unique_ptr<TFont> FFont;
+  // The look shared with other shapes while FFont is not made; never changed.
   mutable std::shared_ptr<const TFont> FSharedFont;
   TMadeOnUse<TStringList> FMultiInfo;
   // Made on first use unless FUserDataSet: then it holds what SetUserData gave (maybe nothing).
@@ -436,6 +439,7 @@ class TMyShape : public TComponent {
   bool FLocked = false;
   bool FLogUse = false;
   bool FResizeEnable = true;
+  // Whether SetUserData decided FUserData (then nothing is made on first use).
   mutable bool FUserDataSet = false;
   bool FVisible = true;
   // Set while this shape passes its look on, so that a member list leading back here ends.
