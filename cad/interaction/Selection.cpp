@@ -81,7 +81,7 @@ void TZiVAD::SelectingDown(TShiftState Shift) {
       }
       return;
     }
-    const bool HasInfo = S->MultiInfo().Count() > 0 || !S->Info().empty();
+    const bool HasInfo = S->HasMultiInfo() || !S->Info().empty();
     if (HasInfo && S->InfoPosHit(DownPoint) && !S->Locked()) {
       DownPoint = TPoint{Round(S->InfoPos.X), Round(S->InfoPos.Y)};
       if (Operation == TMouseOperation::moSelecting) Operation = TMouseOperation::moInfoMoving;

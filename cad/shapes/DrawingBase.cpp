@@ -68,37 +68,37 @@ TBrush& FillBrushFor(const TCanvas& Canvas, TBrush& Own, TBrush& Scratch) {
 
 void TMyShape::PrepareCanvas(TCanvas& Canvas) {
   if (!IsPrinterCanvas(Canvas)) {
-    Canvas.Pen().SetColor(FPen->Color());
-    Canvas.Pen().SetStyle(FPen->Style());
-    Canvas.Pen().SetWidth(FPen->Width());
+    Canvas.Pen().SetColor(FPen.Color());
+    Canvas.Pen().SetStyle(FPen.Style());
+    Canvas.Pen().SetWidth(FPen.Width());
     Canvas.Pen().SetMode(TPenMode::pmCopy);
     // Colour before style: setting a colour turns a clear brush solid.
-    Canvas.Brush().SetColor(FBrush->Color());
-    Canvas.Brush().SetStyle(FBrush->Style());
+    Canvas.Brush().SetColor(FBrush.Color());
+    Canvas.Brush().SetStyle(FBrush.Style());
     return;
   }
-  Canvas.Brush().SetStyle(FBrush->Style());
+  Canvas.Brush().SetStyle(FBrush.Style());
   if (IsMonochromePrinter()) {
-    Canvas.Pen().SetColor(GreyOf(FPen->Color()));
-    Canvas.Brush().SetColor(GreyOf(FBrush->Color()));
+    Canvas.Pen().SetColor(GreyOf(FPen.Color()));
+    Canvas.Brush().SetColor(GreyOf(FBrush.Color()));
   } else {
-    Canvas.Pen().SetColor(FPen->Color());
-    Canvas.Brush().SetColor(FBrush->Color());
+    Canvas.Pen().SetColor(FPen.Color());
+    Canvas.Brush().SetColor(FBrush.Color());
   }
-  if (FBrush->Style() == TBrushStyle::bsClear) Canvas.Brush().SetStyle(TBrushStyle::bsClear);
-  Canvas.Pen().SetStyle(FPen->Style());
-  Canvas.Pen().SetWidth(FPen->Width());
+  if (FBrush.Style() == TBrushStyle::bsClear) Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  Canvas.Pen().SetStyle(FPen.Style());
+  Canvas.Pen().SetWidth(FPen.Width());
   Canvas.Pen().SetMode(TPenMode::pmCopy);
 }
 
 void TMyShape::PrepareArrowCanvas(TCanvas& Canvas) {
-  Canvas.Font().Assign(*FFont);
-  Canvas.Pen().SetColor(FPen->Color());
-  Canvas.Pen().SetStyle(FPen->Style());
-  Canvas.Pen().SetWidth(FPen->Width());
+  Canvas.Font().Assign(FontLook());
+  Canvas.Pen().SetColor(FPen.Color());
+  Canvas.Pen().SetStyle(FPen.Style());
+  Canvas.Pen().SetWidth(FPen.Width());
   Canvas.Pen().SetMode(TPenMode::pmCopy);
   Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  Canvas.Brush().SetColor(FPen->Color());
+  Canvas.Brush().SetColor(FPen.Color());
 }
 
 std::optional<TGeometricPen> TMyShape::SelectGeometricPen(TCanvas& Canvas, TPenStyle Style,
@@ -131,13 +131,12 @@ void TMyShape::FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool 
     // A clear brush fills nothing, so a gradient painted above stays visible. A monochrome
     // printer gets the grey of the brush, as the canvas brush PrepareCanvas set.
     TBrush Grey;
-    Canvas.FillRgn(Rgn, FillBrushFor(Canvas, *FBrush, Grey));
+    Canvas.FillRgn(Rgn, FillBrushFor(Canvas, FBrush, Grey));
     Canvas.SelectClipRgn(nullptr);
   }
   if (Pts.empty()) return;
   bool Selected = false;
-  const auto Old =
-      SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
+  const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
   Canvas.BeginPath();
   Canvas.Polygon(Pts);
   Canvas.EndPath();
@@ -180,7 +179,7 @@ void TMyShape::DrawHotMark(TCanvas& Canvas, TMyPoint P) {
 
 void TMyShape::DrawInfoMark(TCanvas& Canvas, TMyPoint P) {
   if (!DrawsInfoText()) return;
-  if (FInfo.empty() && FMultiInfo->Count() == 0) return;
+  if (FInfo.empty() && !HasMultiInfo()) return;
   const int S = Surface != nullptr ? Surface->HotSize() : 0;
   Canvas.Polygon({{Round(P.X - S), Round(P.Y)},
                   {Round(P.X), Round(P.Y - S)},
@@ -271,17 +270,19 @@ void TMyShape::DrawInfoText(TCanvas& Canvas) {
   if (!FCaptionShow) return;
   const Double Z = Zoom();
   if (!FInfo.empty()) {
-    const TPoint E = RotatedTextExtent(Canvas, FInfo, Z, 0, *FFont);
+    const TPoint E = RotatedTextExtent(Canvas, FInfo, Z, 0, FontLook());
     const int X = Round(Round(Z * InfoPos.X) - E.X / 2.0);
     const int Y = Round(Round(Z * InfoPos.Y) - E.Y / 2.0);
-    DrawRotatedText(Canvas, X, Y, FInfo, *FFont, 0, Z);
+    DrawRotatedText(Canvas, X, Y, FInfo, FontLook(), 0, Z);
     return;
   }
-  const int N = FMultiInfo->Count();
-  if (N == 0) return;
+  // Painting a shape without lines must not make it a list.
+  if (!HasMultiInfo()) return;
+  const TStrings& Lines = *FMultiInfo;
+  const int N = Lines.Count();
   int W = 0, H = 0, LastH = 0;
   for (int i = 0; i < N; ++i) {
-    const TPoint E = RotatedTextExtent(Canvas, FMultiInfo->Get(i), Z, 0, *FFont);
+    const TPoint E = RotatedTextExtent(Canvas, Lines.Get(i), Z, 0, FontLook());
     W = std::max(W, E.X);
     H += E.Y;
     LastH = E.Y;
@@ -289,14 +290,14 @@ void TMyShape::DrawInfoText(TCanvas& Canvas) {
   const int X0 = Round(Round(Z * InfoPos.X) - W / 2.0);
   int Y = Round(Round(Z * InfoPos.Y) - H / 2.0);
   for (int i = 0; i < N; ++i) {
-    const String& Line = FMultiInfo->Get(i);
-    const int LineW = RotatedTextExtent(Canvas, Line, Z, 0, *FFont).X;
+    const String& Line = Lines.Get(i);
+    const int LineW = RotatedTextExtent(Canvas, Line, Z, 0, FontLook()).X;
     int X = X0;
     if (FMultiInfoAlignment == TAlignment::taRightJustify)
       X = W + X0 - LineW;
     else if (FMultiInfoAlignment == TAlignment::taCenter)
       X = X0 + Round((W - LineW) / 2.0);
-    DrawRotatedText(Canvas, X, Y, Line, *FFont, 0, Z);
+    DrawRotatedText(Canvas, X, Y, Line, FontLook(), 0, Z);
     Y += LastH;
   }
 }
@@ -379,7 +380,7 @@ class TTurnedPattern {
 }  // namespace
 
 void TMyShape::PaintGradientInRegion(TCanvas& Canvas, const TRegion& Region) {
-  if (!FillBitmap || FillBitmap->Empty() || Points.empty()) return;
+  if (!FillBitmap.Made() || FillBitmap->Empty() || Points.empty()) return;
   const Double Z = Zoom();
   const TMyRect Own = UnrotatedBounds();
   const int W = Round(Z * RoundedWidth(Own));

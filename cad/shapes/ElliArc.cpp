@@ -196,7 +196,7 @@ void TMyElliArc::DrawCircleArc(TCanvas& Canvas, TPoint Q0, TPoint Q1, TPoint Q2,
     // The brush only: a chord or sector has no gradient.
     TBrush Grey;
     Canvas.FillRgn(TRegion::Polygon(V, TPolyFillMode::ALTERNATE),
-                   FillBrushFor(Canvas, *FBrush, Grey));
+                   FillBrushFor(Canvas, FBrush, Grey));
   }
   Emit(Canvas, V);
 }
@@ -216,8 +216,7 @@ void TMyElliArc::Draw(TCanvas& Canvas) {
     DevicePoints(*this, Q);
     Canvas.BeginPath();
     bool Selected = false;
-    const auto Old =
-        SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
+    const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
     // The chord or sector fill is painted at once; the outline goes into the path.
     if (FArcMode == TArcMode::amEllipse)
       DrawConicArc(Canvas, Q[0], Q[1], Q[2]);

@@ -120,8 +120,7 @@ void TMyLine::Draw(TCanvas& Canvas) {
   const int N = PointCount();
   if (N >= 2) {
     bool Selected = false;
-    const auto Old =
-        SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
+    const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
     for (int i = 0; i + 1 < N; ++i) DrawSegment(Canvas, ZoomedPoint(i), ZoomedPoint(i + 1));
     // The arrowheads are outlined with the canvas pen the arrow set-up gives.
     if (Selected) Canvas.RestoreGeometricPen(Old);

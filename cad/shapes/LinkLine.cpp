@@ -367,8 +367,7 @@ void TMyLinkLine::Draw(TCanvas& Canvas) {
   const int N = PointCount();
   if (N >= 2) {
     bool Selected = false;
-    const auto Old =
-        SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
+    const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
     const bool Hops = Surface && Surface->CrossLine();
     const int H = Round(Zoom() * HopSize);
     std::vector<Single> Xs;
@@ -429,7 +428,7 @@ void TMyLinkPoint::DrawCreating(TCanvas& Canvas, TPoint P1, TPoint /*P2*/) {
 void TMyLinkPoint::Draw(TCanvas& Canvas) {
   if (PointCount() < 4) return;
   PrepareCanvas(Canvas);
-  Canvas.Brush().SetColor(FPen->Color());
+  Canvas.Brush().SetColor(FPen.Color());
   Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   DrawSegment(Canvas, ZoomedPoint(0), ZoomedPoint(2));
   DrawSegment(Canvas, ZoomedPoint(1), ZoomedPoint(3));
@@ -450,7 +449,7 @@ void TMyLineLinkLine::AddPoint(TPoint P) {
 void TMyLineLinkLine::Draw(TCanvas& Canvas) {
   if (PointCount() < 4) return;
   PrepareCanvas(Canvas);
-  Canvas.Brush().SetColor(FPen->Color());
+  Canvas.Brush().SetColor(FPen.Color());
   Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   const TRect B = RoundMyRect(MyPointsBounds(TArrMyPoint{ZoomedPoint(0), ZoomedPoint(2)}));
   Canvas.Ellipse(B.Left, B.Top, B.Right, B.Bottom);

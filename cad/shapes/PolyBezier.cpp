@@ -87,12 +87,11 @@ void TMyPolyBezier::Draw(TCanvas& Canvas) {
     PrepareCanvas(Canvas);
     Canvas.BeginPath();
     bool Selected = false;
-    const auto Old =
-        SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
+    const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
     Canvas.PolyBezier(Q);
     Canvas.EndPath();
     // Filling closes the curve from its last point to its first.
-    if (FBrush->Style() == TBrushStyle::bsClear)
+    if (FBrush.Style() == TBrushStyle::bsClear)
       Canvas.StrokePath();
     else
       Canvas.StrokeAndFillPath();

@@ -710,9 +710,12 @@ void ApplyBase(TMyShape& Shape, TStagedRecord& S) {
     Shape.SetVisible((*S.FlipsAndVisible)[2]);
   }
   if (S.MultiInfo) {
-    Shape.MultiInfo().BeginUpdate();
-    for (const String& Line : *S.MultiInfo) Shape.MultiInfo().Add(Line);
-    Shape.MultiInfo().EndUpdate();
+    // Most records have no lines: a shape without a list then gets none.
+    if (!S.MultiInfo->empty()) {
+      Shape.MultiInfo().BeginUpdate();
+      for (const String& Line : *S.MultiInfo) Shape.MultiInfo().Add(Line);
+      Shape.MultiInfo().EndUpdate();
+    }
     Shape.SetMultiInfoAlignment(TAlignment(S.MultiInfoAlignment));
   }
   if (S.Log) {
@@ -760,7 +763,8 @@ void ReadShapeRecord(TMyShape& Shape, TStream& Stream, TRecordVersion Version,
     if (!Shape.Points.empty()) Shape.Centre = Shape.BoundsCorner(4);
   }
   Shape.RebuildGradient();
-  MirrorBitmap(*Shape.FillBitmap, Shape.IsFlipHorz(), Shape.IsFlipVert());
+  if (Shape.FillBitmap.Made())
+    MirrorBitmap(*Shape.FillBitmap, Shape.IsFlipHorz(), Shape.IsFlipVert());
   if (Notes) Notes->BitmapsDropped += R.BitmapsDropped;
 }
 
@@ -792,7 +796,7 @@ void WriteShapeRecord(const TMyShape& Shape, TStream& Stream) {
   W.Str(Shape.Caption());
   W.Int32(std::int32_t(Shape.ColorBegin()));
   W.Int32(std::int32_t(Shape.ColorEnd()));
-  const TFont& F = Shape.Font();
+  const TFont& F = Shape.FontLook();
   W.Str(F.Name());
   W.UInt8(F.Charset());
   W.Int32(std::int32_t(F.Color()));
@@ -819,8 +823,9 @@ void WriteShapeRecord(const TMyShape& Shape, TStream& Stream) {
   W.Bool(Shape.IsFlipHorz());
   W.Bool(Shape.IsFlipVert());
   W.Bool(Shape.Visible());
-  W.Int32(Shape.MultiInfo().Count());
-  for (int i = 0; i < Shape.MultiInfo().Count(); ++i) W.Str(Shape.MultiInfo()[i]);
+  const int Lines = Shape.HasMultiInfo() ? Shape.MultiInfo().Count() : 0;
+  W.Int32(Lines);
+  for (int i = 0; i < Lines; ++i) W.Str(Shape.MultiInfo()[i]);
   W.UInt8(Byte(Shape.MultiInfoAlignment()));
   W.Int32(Shape.LogHeight());
   W.Bool(Shape.LogUse());

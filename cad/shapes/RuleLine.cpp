@@ -54,8 +54,7 @@ void TMyRuleLine::Draw(TCanvas& Canvas) {
   // 1. The line: segments, then filled arrowheads in the pen colour.
   PrepareCanvas(Canvas);
   bool Selected = false;
-  const auto Old =
-      SelectGeometricPen(Canvas, FPen->Style(), FPen->Width(), FPen->Color(), Selected);
+  const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
   for (int i = 0; i + 1 < N; ++i) DrawSegment(Canvas, ZoomedPoint(i), ZoomedPoint(i + 1));
   PrepareArrowCanvas(Canvas);
   if (FArrowStyle == TArrowStyle::ALeft || FArrowStyle == TArrowStyle::ADouble)
@@ -95,12 +94,12 @@ void TMyRuleLine::Draw(TCanvas& Canvas) {
     SetInfo(Text);
   }
   // 7., 8. Centred along the line, its lower edge 3 pixels above it, turned with it.
-  const TPoint E = RotatedTextExtent(Canvas, Text, Z, Double(Th), *FFont);
+  const TPoint E = RotatedTextExtent(Canvas, Text, Z, Double(Th), FontLook());
   const int L = PointDistance(A1, B1);
   const TMyPoint Ref{Single(std::min(A1.X, B1.X) + (Extended(L) - E.X) / 2),
                      Single(Extended(A1.Y) - E.Y - 3)};
   const TPoint P = RoundPoint(RotatePoint(Ref, C, Th));
-  DrawRotatedText(Canvas, P.X, P.Y, Text, *FFont, Double(Th), Z);
+  DrawRotatedText(Canvas, P.X, P.Y, Text, FontLook(), Double(Th), Z);
   // 9.
   if (Selected) Canvas.RestoreGeometricPen(Old);
 }

@@ -8,37 +8,53 @@
 
 namespace cad {
 
+namespace {
+
+std::shared_ptr<const TFont> FixedCopy(const TFont& F) {
+  auto Copy = std::make_shared<TFont>();
+  Copy->Assign(F);
+  return Copy;
+}
+
+}  // namespace
+
 // =============================================================================================
 // TMyShape - construction and destruction
 // =============================================================================================
 
-TMyShape::TMyShape(TZiVAD* ACAD)
-    : Surface(ACAD),
-      FBrush(std::make_unique<TBrush>()),
-      FFont(std::make_unique<TFont>()),
-      FMultiInfo(std::make_unique<TStringList>()),
-      FPen(std::make_unique<TPen>()),
-      FUserData(std::make_unique<TUserData>()) {
+TMyShape::TMyShape(TZiVAD* ACAD) : Surface(ACAD) {
   if (Surface) {
-    FPen->Assign(Surface->Pen());
+    FPen.Assign(Surface->Pen());
     CopyBrush(Surface->Brush());
-    FFont->Assign(Surface->Font());
+    FSharedFont = Surface->FontForNewShapes();
     FResizeEnable = Surface->ResizeEnable();
+  } else {
+    FSharedFont = FixedCopy(TFont());
   }
   // Attached after the copies above: a new shape has no members to pass anything to.
-  FPen->OnChange = [this](TObject*) { PassLookToMembers(); };
-  FBrush->OnChange = [this](TObject*) { PassLookToMembers(); };
-  FFont->OnChange = [this](TObject*) { PassFontToMembers(); };
-  FillBitmap = std::make_unique<TBitmap>();
-  FillBitmap->SetPixelFormat(TPixelFormat::pf24bit);
+  FPen.OnChange = [this](TObject*) { PassLookToMembers(); };
+  FBrush.OnChange = [this](TObject*) { PassLookToMembers(); };
+}
+
+TFont& TMyShape::OwnFont() const {
+  if (!FFont) {
+    auto Own = std::make_unique<TFont>();
+    Own->Assign(*FSharedFont);
+    // Attached after the copy, which changed nothing of the look. Shapes are never const
+    // objects (the surface owns them), so the handler may change this one.
+    Own->OnChange = [this](TObject*) { const_cast<TMyShape*>(this)->PassFontToMembers(); };
+    FFont = std::move(Own);
+    FSharedFont.reset();
+  }
+  return *FFont;
 }
 
 TMyShape::~TMyShape() {
   // The handlers reach members through the surface; nothing may fire while the parts go away.
-  FPen->OnChange = nullptr;
-  FBrush->OnChange = nullptr;
-  FFont->OnChange = nullptr;
-  FBrush->SetBitmap(nullptr);
+  FPen.OnChange = nullptr;
+  FBrush.OnChange = nullptr;
+  if (FFont) FFont->OnChange = nullptr;
+  FBrush.SetBitmap(nullptr);
   Children.clear();
   LinkLines.clear();
   Points.clear();
@@ -57,14 +73,27 @@ void TMyShape::CopyBrush(const TBrush& Source) {
     Pattern = std::make_unique<TBitmap>();
     Pattern->Assign(*Source.Bitmap());
   }
-  FBrush->Assign(Source);
-  FBrush->SetBitmap(Pattern.get());
+  FBrush.Assign(Source);
+  FBrush.SetBitmap(Pattern.get());
   FBrushPattern = std::move(Pattern);
 }
 
 // =============================================================================================
 // TMyShape - published property setters
 // =============================================================================================
+
+TUserData* TMyShape::UserData() const {
+  if (!FUserData && !FUserDataSet) {
+    FUserData = std::make_unique<TUserData>();
+    FUserDataSet = true;
+  }
+  return FUserData.get();
+}
+
+void TMyShape::MirrorFillBitmap() {
+  // A picture never made is empty: there is nothing to mirror.
+  if (FillBitmap.Made()) MirrorBitmap(*FillBitmap, FIsFlipHorz, FIsFlipVert);
+}
 
 void TMyShape::SetAngle(Single A) {
   if (Points.empty() || !Surface) {
@@ -101,14 +130,14 @@ void TMyShape::SetColorEnd(TColor V) {
   if (Surface) Surface->Invalidate();
 }
 
-void TMyShape::SetFont(const TFont& V) { FFont->Assign(V); }
+void TMyShape::SetFont(const TFont& V) { OwnFont().Assign(V); }
 
 void TMyShape::SetGradientStyle(TGradientStyle V) {
   if (V == FGradientStyle) return;
   FGradientStyle = V;
   PassLookToMembers();
   RebuildGradient();
-  MirrorBitmap(*FillBitmap, FIsFlipHorz, FIsFlipVert);
+  MirrorFillBitmap();
   if (Surface) Surface->Invalidate();
 }
 
@@ -120,7 +149,7 @@ void TMyShape::SetIsFlipHorz(bool /*V*/) {
     FlipHorizontal();
   }
   RebuildGradient();
-  MirrorBitmap(*FillBitmap, FIsFlipHorz, FIsFlipVert);
+  MirrorFillBitmap();
 }
 
 void TMyShape::SetIsFlipVert(bool /*V*/) {
@@ -130,7 +159,7 @@ void TMyShape::SetIsFlipVert(bool /*V*/) {
     FlipVertical();
   }
   RebuildGradient();
-  MirrorBitmap(*FillBitmap, FIsFlipHorz, FIsFlipVert);
+  MirrorFillBitmap();
 }
 
 void TMyShape::SetLocked(bool V) {
@@ -144,11 +173,12 @@ void TMyShape::SetLocked(bool V) {
 }
 
 void TMyShape::SetMultiInfo(const TStrings& V) {
-  FMultiInfo->Assign(V);
+  // No lines for a shape without a list leave it without one (nobody can listen to it yet).
+  if (FMultiInfo.Made() || V.Count() > 0) FMultiInfo->Assign(V);
   if (Surface) Surface->Invalidate();
 }
 
-void TMyShape::SetPen(const TPen& V) { FPen->Assign(V); }
+void TMyShape::SetPen(const TPen& V) { FPen.Assign(V); }
 
 // =============================================================================================
 // TMyShape - passing the look on to members
@@ -165,9 +195,9 @@ void TMyShape::PassLookToMembers() {
       // The member hands the whole look to its own members once, below, instead of once for
       // every part copied here (which would multiply with the depth of the tree).
       detail::TFlagGuard Quiet(M->FPassingLook);
-      M->FPen->Assign(*FPen);
-      M->CopyBrush(*FBrush);
-      M->FFont->Assign(*FFont);
+      M->FPen.Assign(FPen);
+      M->CopyBrush(FBrush);
+      M->OwnFont().Assign(FontLook());
       M->SetColorBegin(FColorBegin);
       M->SetColorEnd(FColorEnd);
       M->SetGradientStyle(FGradientStyle);
@@ -182,7 +212,7 @@ void TMyShape::PassFontToMembers() {
   for (std::size_t i = 0; i < Children.size(); ++i) {
     TMyShape* M = Surface->ShapeByIndex(int(Children[i]));
     if (!M || M->FPassingLook) continue;
-    M->FFont->Assign(*FFont);  // the member's own handler passes it further down
+    M->OwnFont().Assign(FontLook());  // the member's own handler passes it further down
   }
 }
 
@@ -201,7 +231,11 @@ void TMyShape::AssignCommon(const TMyShape& Source, bool WithRelations) {
   ShapeId = Source.ShapeId;
   LayerId = Source.LayerId;
   HotIndex = -1;
-  FillBitmap->Assign(*Source.FillBitmap);
+  if (Source.FillBitmap.Made()) {
+    FillBitmap->Assign(*Source.FillBitmap);
+  } else if (FillBitmap.Made()) {
+    FillBitmap->Assign(TBitmap());  // what the source would make on first use
+  }
   FColorBegin = Source.FColorBegin;
   FColorEnd = Source.FColorEnd;
   FGradientStyle = Source.FGradientStyle;
@@ -209,9 +243,16 @@ void TMyShape::AssignCommon(const TMyShape& Source, bool WithRelations) {
   FIsFlipVert = Source.FIsFlipVert;
   FLocked = Source.FLocked;
   FInfo = Source.FInfo;
-  FPen->Assign(*Source.FPen);
-  CopyBrush(*Source.FBrush);
-  FFont->Assign(*Source.FFont);
+  FPen.Assign(Source.FPen);
+  CopyBrush(Source.FBrush);
+  if (FFont) {
+    FFont->Assign(Source.FontLook());
+  } else {
+    // The source's look is shared (a fixed copy when the source has its own font), then this
+    // does what the font's change handler would have done.
+    FSharedFont = Source.FFont ? FixedCopy(*Source.FFont) : Source.FSharedFont;
+    PassFontToMembers();
+  }
   Points = Source.Points;
   Anchors = Source.Anchors;
   if (WithRelations) {
@@ -224,14 +265,20 @@ void TMyShape::AssignCommon(const TMyShape& Source, bool WithRelations) {
   // The copy is centred on its points; a source without points has no box to take a centre from.
   if (!Points.empty()) Centre = BoundsCorner(4);
   InfoPos = Source.InfoPos;
-  if (!FUserData) FUserData = std::make_unique<TUserData>();
-  if (Source.FUserData) {
-    FUserData->CopyFrom(*Source.FUserData);
-  } else {
+  // The copy has a set of user data even where the source has none; an empty one is left to be
+  // made on first use.
+  if (!FUserData) FUserDataSet = false;
+  if (Source.FUserData && !Source.FUserData->Items.empty()) {
+    UserData()->CopyFrom(*Source.FUserData);
+  } else if (FUserData) {
     FUserData->Items.clear();
   }
   if (WithRelations) {
-    FMultiInfo->Assign(*Source.FMultiInfo);
+    if (Source.FMultiInfo.Made()) {
+      FMultiInfo->Assign(*Source.FMultiInfo);
+    } else if (FMultiInfo.Made()) {
+      FMultiInfo->Assign(TStringList());
+    }
     FMultiInfoAlignment = Source.FMultiInfoAlignment;
   }
 }

@@ -74,7 +74,7 @@ std::vector<String> TMyText::WrappedLines(TCanvas& Canvas, int BoxWidth) {
   std::vector<String> Out;
   const Double Z = Zoom();
   const auto Width = [&](const String& S) {
-    return RotatedTextExtent(Canvas, S, Z, FAngle, *FFont).X;
+    return RotatedTextExtent(Canvas, S, Z, FAngle, FontLook()).X;
   };
   for (int i = 0; i < FLines->Count(); ++i) {
     const String& S = FLines->Get(i);
@@ -119,7 +119,7 @@ std::vector<TMyText::TPlacedLine> TMyText::LaidOutLines(TCanvas& Canvas) {
   std::vector<String> L = WrappedLines(Canvas, BW);
   const int N = int(L.size());
   for (int i = 0; i < N; ++i) {
-    const TPoint E = RotatedTextExtent(Canvas, L[std::size_t(i)], Z, Th, *FFont);
+    const TPoint E = RotatedTextExtent(Canvas, L[std::size_t(i)], Z, Th, FontLook());
     // Each line is placed by its own height times its index.
     Double X = O.X, Y = O.Y;
     if (FHAlignment == TAlignment::taRightJustify) X = Double(O.X) + BW - E.X;
@@ -131,7 +131,7 @@ std::vector<TMyText::TPlacedLine> TMyText::LaidOutLines(TCanvas& Canvas) {
     Place(X, Y, L[std::size_t(i)]);
   }
   if (FLines->Count() == 0) {
-    const TPoint E = RotatedTextExtent(Canvas, FInfo, Z, Th, *FFont);
+    const TPoint E = RotatedTextExtent(Canvas, FInfo, Z, Th, FontLook());
     Place(Double(O.X) + (BW - E.X) / 2.0, Double(O.Y) + (BH - E.Y) / 2.0, FInfo);
   }
   return Out;
@@ -144,7 +144,7 @@ void TMyText::Draw(TCanvas& Canvas) {
   const std::vector<TPlacedLine> Lines = LaidOutLines(Canvas);
   if (!FIsSolid) Canvas.BeginPath();
   for (const TPlacedLine& L : Lines)
-    DrawRotatedText(Canvas, L.At.X, L.At.Y, L.Text, *FFont, FAngle, Zoom());
+    DrawRotatedText(Canvas, L.At.X, L.At.Y, L.Text, FontLook(), FAngle, Zoom());
   if (!FIsSolid) {
     // The glyph outlines, stroked with the shape's pen.
     Canvas.EndPath();

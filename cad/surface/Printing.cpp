@@ -195,14 +195,14 @@ TRect TZiVAD::ShapesPaintBox(const TArrMyShape& AShapes, Double AZoom) {
           for (const TMyPoint& P : M.Points) Add(P.X * AZoom, P.Y * AZoom, 0);
           // Mitre joins reach out up to a few pen widths.
           Margin = std::max(Margin, 3.0 * M.Pen().Width() + M.PaintReach(AZoom).Pixels);
-          if (M.CaptionShow() && (!M.Info().empty() || M.MultiInfo().Count() > 0)) {
+          if (M.CaptionShow() && (!M.Info().empty() || M.HasMultiInfo())) {
             std::size_t Chars = M.Info().size();
             int Lines = 1;
             if (Chars == 0) {
               Lines = M.MultiInfo().Count();
               for (int i = 0; i < Lines; ++i) Chars = std::max(Chars, M.MultiInfo().Get(i).size());
             }
-            const double Em = std::max(1.0, std::abs(double(M.Font().Height())) * AZoom);
+            const double Em = std::max(1.0, std::abs(double(M.FontLook().Height())) * AZoom);
             const double HW = double(Chars) * Em * 0.8, HH = double(Lines) * Em * 0.8;
             Add(M.InfoPos.X * AZoom - HW, M.InfoPos.Y * AZoom - HH, 0);
             Add(M.InfoPos.X * AZoom + HW, M.InfoPos.Y * AZoom + HH, 0);

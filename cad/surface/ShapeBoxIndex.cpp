@@ -23,11 +23,11 @@ bool InfoTextBox(const TMyShape& S, double Z, double& L, double& T, double& R, d
   std::size_t Chars = S.Info().size();
   int Lines = 1;
   if (Chars == 0) {
+    if (!S.HasMultiInfo()) return false;
     Lines = S.MultiInfo().Count();
-    if (Lines == 0) return false;
     for (int i = 0; i < Lines; ++i) Chars = std::max(Chars, S.MultiInfo().Get(i).size());
   }
-  double Em = std::abs(double(S.Font().Height())) * Z;
+  double Em = std::abs(double(S.FontLook().Height())) * Z;
   if (S.LogUse())
     Em =
         std::max({Em, std::abs(double(S.LogHeight())) * Z, 2 * std::abs(double(S.LogWidth())) * Z});

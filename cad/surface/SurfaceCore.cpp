@@ -209,6 +209,15 @@ bool TZiVAD::IsLayerVisible(int LayerId) const {
 // TZiVAD - shape store
 // =============================================================================================
 
+std::shared_ptr<const TFont> TZiVAD::FontForNewShapes() const {
+  if (!FFontForShapes || !(*FFontForShapes == *FFont)) {
+    auto Copy = std::make_shared<TFont>();
+    Copy->Assign(*FFont);
+    FFontForShapes = std::move(Copy);
+  }
+  return FFontForShapes;
+}
+
 bool TZiVAD::StoreShape(TMyShape* AShape) {
   if (!AShape) return false;
   if (AShape->IsStoredIn(*this)) return true;

@@ -1,6 +1,7 @@
 // The shape model: TMyShape, the base of every figure a surface holds, and the class tree.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "cad/Geometry.h"
@@ -35,6 +36,38 @@ struct TPaintReach {
   bool Unbounded = false;
 };
 
+// Owns an object that most holders never use, made (default-constructed) on first access: a
+// drawing of many shapes without a gradient then carries a null pointer per shape, not a bitmap.
+// Access through a const holder makes it as well, so the object always appears to be there.
+template <class T>
+class TMadeOnUse {
+ public:
+  TMadeOnUse() = default;
+  TMadeOnUse(const TMadeOnUse&) = delete;
+  TMadeOnUse& operator=(const TMadeOnUse&) = delete;
+  // Replaces the object; an empty pointer leaves a fresh one to be made on the next access.
+  TMadeOnUse& operator=(std::unique_ptr<T> V) {
+    FObject = std::move(V);
+    return *this;
+  }
+  // The object, made now if it was not yet.
+  [[nodiscard]] T* get() const {
+    if (!FObject) FObject = std::make_unique<T>();
+    return FObject.get();
+  }
+  // The object, made now if it was not yet.
+  T& operator*() const { return *get(); }
+  // The object, made now if it was not yet.
+  T* operator->() const { return get(); }
+  // Whether the object exists yet; asking does not make it.
+  [[nodiscard]] bool Made() const { return FObject != nullptr; }
+  // Access never yields a null pointer.
+  friend bool operator==(const TMadeOnUse&, std::nullptr_t) { return false; }
+
+ private:
+  mutable std::unique_ptr<T> FObject;
+};
+
 // =============================================================================================
 // TMyShape
 // =============================================================================================
@@ -62,8 +95,8 @@ class TMyShape : public TComponent {
   [[nodiscard]] Single Angle() const { return FAngle; }
   void SetAngle(Single A);
   // The fill of the shape; changed in place.
-  [[nodiscard]] TBrush& Brush() { return *FBrush; }
-  [[nodiscard]] const TBrush& Brush() const { return *FBrush; }
+  [[nodiscard]] TBrush& Brush() { return FBrush; }
+  [[nodiscard]] const TBrush& Brush() const { return FBrush; }
   void SetBrush(const TBrush& V);
   // A caption, shown as the hover hint.
   [[nodiscard]] const String& Caption() const { return FCaption; }
@@ -77,10 +110,13 @@ class TMyShape : public TComponent {
   // Second colour of the gradient fill.
   [[nodiscard]] TColor ColorEnd() const { return FColorEnd; }
   void SetColorEnd(TColor V);
-  // The font of the shape's texts; changed in place.
-  [[nodiscard]] TFont& Font() { return *FFont; }
-  [[nodiscard]] const TFont& Font() const { return *FFont; }
+  // The font of the shape's texts; changed in place. The shape makes its own font object on
+  // first access; until then it shares the look with the shapes made alongside it.
+  [[nodiscard]] TFont& Font() { return OwnFont(); }
+  [[nodiscard]] const TFont& Font() const { return OwnFont(); }
   void SetFont(const TFont& V);
+  // What the font is, without making the shape its own font object (painting reads this).
+  [[nodiscard]] const TFont& FontLook() const { return FFont ? *FFont : *FSharedFont; }
   // The gradient fill style (gsNone for none).
   [[nodiscard]] TGradientStyle GradientStyle() const { return FGradientStyle; }
   void SetGradientStyle(TGradientStyle V);
@@ -109,19 +145,26 @@ class TMyShape : public TComponent {
   [[nodiscard]] TStrings& MultiInfo() { return *FMultiInfo; }
   [[nodiscard]] const TStrings& MultiInfo() const { return *FMultiInfo; }
   void SetMultiInfo(const TStrings& V);
+  // True when MultiInfo has lines; asking makes no list (most shapes never have one).
+  [[nodiscard]] bool HasMultiInfo() const { return FMultiInfo.Made() && FMultiInfo->Count() > 0; }
   // Alignment of the multi-line text.
   [[nodiscard]] TAlignment MultiInfoAlignment() const { return FMultiInfoAlignment; }
   void SetMultiInfoAlignment(TAlignment V) { FMultiInfoAlignment = V; }
   // The outline pen of the shape; changed in place.
-  [[nodiscard]] TPen& Pen() { return *FPen; }
-  [[nodiscard]] const TPen& Pen() const { return *FPen; }
+  [[nodiscard]] TPen& Pen() { return FPen; }
+  [[nodiscard]] const TPen& Pen() const { return FPen; }
   void SetPen(const TPen& V);
   // Whether the mouse may resize the shape.
   [[nodiscard]] bool ResizeEnable() const { return FResizeEnable; }
   void SetResizeEnable(bool V) { FResizeEnable = V; }
   // The shape owns the object it holds and frees it when it is replaced or the shape goes.
-  [[nodiscard]] TUserData* UserData() const { return FUserData.get(); }
-  void SetUserData(std::unique_ptr<TUserData> V) { FUserData = std::move(V); }
+  // A shape starts with an empty set, made when first asked for; nullptr after
+  // SetUserData(nullptr).
+  [[nodiscard]] TUserData* UserData() const;
+  void SetUserData(std::unique_ptr<TUserData> V) {
+    FUserData = std::move(V);
+    FUserDataSet = true;
+  }
   // Whether the shape (with its members) is painted.
   [[nodiscard]] bool Visible() const { return FVisible; }
   void SetVisible(bool V) { FVisible = V; }
@@ -171,8 +214,9 @@ class TMyShape : public TComponent {
   [[nodiscard]] bool IsStoredIn(const TZiVAD& Owner) const;
 
  public:
-  // The picture of the gradient fill, rebuilt when the gradient changes.
-  std::unique_ptr<TBitmap> FillBitmap;
+  // The picture of the gradient fill (24-bit), rebuilt when the gradient changes; made when first
+  // used, as most shapes have no gradient.
+  TMadeOnUse<TBitmap> FillBitmap;
 
   // The surface's LockShapeTree sets the flag of each shape of a tree with this (the Locked
   // setter itself would start the tree walk again).
@@ -350,6 +394,8 @@ class TMyShape : public TComponent {
   // ----- gradient -----
   // Rebuilds FillBitmap from the gradient settings.
   void RebuildGradient();
+  // Mirrors FillBitmap by the flip flags.
+  void MirrorFillBitmap();
   // Paints the gradient into Region.
   void PaintGradientInRegion(TCanvas& Canvas, const TRegion& Region);
 
@@ -362,30 +408,40 @@ class TMyShape : public TComponent {
   void AssignCommon(const TMyShape& Source, bool WithRelations);
   // Copies a brush, giving this shape its own copy of a pattern bitmap.
   void CopyBrush(const TBrush& Source);
+  // The shape's own font object, made from the shared look on first use.
+  TFont& OwnFont() const;
 
-  Single FAngle = 0;
-  std::unique_ptr<TBrush> FBrush;
+  // Grouped by size, objects and pointers first and flags last, so that a shape carries no
+  // padding holes. Pen and brush live in the shape: every shape has both.
+  TBrush FBrush;
+  TPen FPen;
+  // The shape's own font, made on the first Font() call; until then FSharedFont is the look.
+  mutable std::unique_ptr<TFont> FFont;
+  // The look shared with other shapes while FFont is not made; never changed.
+  mutable std::shared_ptr<const TFont> FSharedFont;
+  TMadeOnUse<TStringList> FMultiInfo;
+  // Made on first use unless FUserDataSet: then it holds what SetUserData gave (maybe nothing).
+  mutable std::unique_ptr<TUserData> FUserData;
+  // The pattern bitmap of the brush, when it has one; the brush only refers to it.
+  std::unique_ptr<TBitmap> FBrushPattern;
   String FCaption;
-  bool FCaptionShow = true;
+  String FInfo;
+  Single FAngle = 0;
   TColor FColorBegin = 16777215;
   TColor FColorEnd = 0;
-  std::unique_ptr<TFont> FFont;
   TGradientStyle FGradientStyle = TGradientStyle::gsNone;
-  String FInfo;
+  int FLogHeight = 10;
+  int FLogWidth = 10;
+  TAlignment FMultiInfoAlignment = TAlignment::taLeftJustify;
+  bool FCaptionShow = true;
   bool FIsFlipHorz = false;
   bool FIsFlipVert = false;
   bool FLocked = false;
-  int FLogHeight = 10;
   bool FLogUse = false;
-  int FLogWidth = 10;
-  std::unique_ptr<TStringList> FMultiInfo;
-  TAlignment FMultiInfoAlignment = TAlignment::taLeftJustify;
-  std::unique_ptr<TPen> FPen;
   bool FResizeEnable = true;
-  std::unique_ptr<TUserData> FUserData;
+  // Whether SetUserData decided FUserData (then nothing is made on first use).
+  mutable bool FUserDataSet = false;
   bool FVisible = true;
-  // The pattern bitmap of the brush, when it has one; the brush only refers to it.
-  std::unique_ptr<TBitmap> FBrushPattern;
   // Set while this shape passes its look on, so that a member list leading back here ends.
   bool FPassingLook = false;
 };

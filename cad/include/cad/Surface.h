@@ -735,6 +735,11 @@ class TZiVAD : public TGraphicControl {
 
   friend detail::TSurfaceScratch& detail::ScratchOf(TZiVAD& Surface);
   std::unique_ptr<detail::TSurfaceScratch> FScratch;
+  // A fixed copy of Font() that new shapes share until each needs its own; made again when the
+  // font has changed since.
+  friend class TMyShape;
+  [[nodiscard]] std::shared_ptr<const TFont> FontForNewShapes() const;
+  mutable std::shared_ptr<const TFont> FFontForShapes;
   // The shape being drawn (see BeginDrawing).
   std::unique_ptr<TMyShape> FDrawing;
   // Forgets S in every pointer the surface keeps (selection, active, child, click-through, lit

@@ -168,6 +168,13 @@ class TFont : public TGraphicsObject {
   [[nodiscard]] int Escapement() const { return FEscapement; }
   [[nodiscard]] int CharWidth() const { return FWidth; }
   [[nodiscard]] TFontQuality Quality() const { return FQuality; }
+  // Equal when every property is (the resolved face is only a cache of them).
+  friend bool operator==(const TFont& A, const TFont& B) {
+    return A.FName == B.FName && A.FHeight == B.FHeight && A.FColor == B.FColor &&
+           A.FStyle == B.FStyle && A.FCharset == B.FCharset && A.FPitch == B.FPitch &&
+           A.FPixelsPerInch == B.FPixelsPerInch && A.FWidth == B.FWidth &&
+           A.FEscapement == B.FEscapement && A.FQuality == B.FQuality;
+  }
 
   // The face this description resolves to at its pixel height, with its metrics: built on first
   // use, kept until a property changes, and shared with the fonts assigned from this one (a

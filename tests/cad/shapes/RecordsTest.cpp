@@ -141,6 +141,43 @@ TEST(ShapeRecords, EveryKindRoundTripsEveryField) {
   }
 }
 
+// A shape whose picture, lines and user data were never used writes the same record as after
+// they were used and left empty, and reads back into a shape that writes it again unchanged.
+TEST(ShapeRecords, UnusedPartsWriteTheSameRecordAsEmptyOnes) {
+  TZiVAD Cad;
+  Cad.SetBounds(0, 0, 400, 300);
+  const TArrMyPoint Pts = {TMyPoint{10, 20}, TMyPoint{60, 20}, TMyPoint{60, 80}, TMyPoint{10, 80}};
+  for (const char* Kind : {"TMyRectangle", "TMyEllipse", "TMyText"}) {
+    SCOPED_TRACE(Kind);
+    TMyShape* S = test::StoreByClass(Cad, Kind, Pts);
+    ASSERT_NE(S, nullptr);
+    TMemoryStream Unused;
+    S->SaveToStream(Unused);
+
+    S->MultiInfo().Add("gone");
+    S->MultiInfo().Clear();
+    S->UserData()->AddItem("k", "v");
+    S->UserData()->Items.clear();
+    EXPECT_TRUE(S->FillBitmap->Empty());
+    TMemoryStream Emptied;
+    S->SaveToStream(Emptied);
+    ASSERT_EQ(Emptied.Size(), Unused.Size());
+    EXPECT_EQ(std::memcmp(Emptied.Memory(), Unused.Memory(), std::size_t(Unused.Size())), 0);
+
+    auto Copy = Cad.CreateShapeByClassName(Kind, &Cad);
+    Unused.SetPosition(0);
+    Copy->LoadFromStream(Unused);
+    EXPECT_EQ(Copy->MultiInfo().Count(), 0);
+    ASSERT_NE(Copy->UserData(), nullptr);
+    EXPECT_EQ(Copy->UserData()->ItemCount(), 0);
+    EXPECT_TRUE(Copy->FillBitmap->Empty());
+    TMemoryStream Again;
+    Copy->SaveToStream(Again);
+    ASSERT_EQ(Again.Size(), Unused.Size());
+    EXPECT_EQ(std::memcmp(Again.Memory(), Unused.Memory(), std::size_t(Unused.Size())), 0);
+  }
+}
+
 TEST(ShapeRecords, BrushPatternTravelsAndTheReadersColourStays) {
   TZiVAD Cad;
   TMyRectangle Source(&Cad);

@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cad/cad.h"
 #include "cad/CadTestSupport.h"
@@ -391,6 +394,234 @@ TEST_F(ShapeTest, AssignUnlinkedLeavesRelationsAndMultiInfo) {
   EXPECT_EQ(T.MultiInfoAlignment(), TAlignment::taLeftJustify);
   EXPECT_EQ(T.Caption(), "copied");
   EXPECT_EQ(T.Points, Square);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts: shared by new shapes until one is asked for
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ShapeTest, AFontChangedInPlaceReachesOnlyItsShapeAndLaterShapesTakeTheSurfaces) {
+  Surface.Font().SetName("Courier New");
+  Surface.Font().SetSize(14);
+  TMyPolygon* A = Add<TMyPolygon>(Square);
+  TMyPolygon* B = Add<TMyPolygon>(Square);
+  const TMyShape& ConstA = *A;
+  EXPECT_EQ(B->FontLook(), A->FontLook());
+  EXPECT_EQ(ConstA.FontLook().Name(), "Courier New");
+
+  // The const view and the changing view are one object, kept for good.
+  const TFont& Seen = ConstA.Font();
+  A->Font().SetColor(clRed);
+  A->Font().SetSize(20);
+  EXPECT_EQ(&Seen, &A->Font());
+  EXPECT_EQ(Seen.Color(), clRed);
+  EXPECT_EQ(A->FontLook().Size(), 20);
+  EXPECT_EQ(B->Font().Size(), 14);
+  EXPECT_EQ(B->Font().Color(), Surface.Font().Color());
+  EXPECT_NE(&B->Font(), &A->Font());
+
+  // The surface's font changed later: new shapes take it, the earlier ones keep theirs.
+  TMyPolygon* C0 = Add<TMyPolygon>(Square);
+  Surface.Font().SetName("Arial");
+  TMyPolygon* C = Add<TMyPolygon>(Square);
+  EXPECT_EQ(C->FontLook().Name(), "Arial");
+  EXPECT_EQ(C->FontLook().Size(), 14);
+  EXPECT_EQ(C0->FontLook().Name(), "Courier New");
+  EXPECT_EQ(C0->Font().Name(), "Courier New");
+  EXPECT_EQ(B->Font().Name(), "Courier New");
+}
+
+TEST_F(ShapeTest, AFontChangeOfAGroupStillReachesMembersThatShareTheirFont) {
+  TMyPolygon* G = Add<TMyPolygon>(Square);
+  TMyPolygon* Leaf = Add<TMyPolygon>(Square);
+  TMyPolygon* Other = Add<TMyPolygon>(Square);
+  Group(G, {Leaf});
+  G->Font().SetSize(22);
+  EXPECT_EQ(Leaf->FontLook().Size(), 22);
+  EXPECT_EQ(Other->FontLook().Size(), Surface.Font().Size());
+
+  // Assigned a look without relations: the group's members get the new font too.
+  TMyPolygon* H = Add<TMyPolygon>(Square);
+  TMyPolygon* HLeaf = Add<TMyPolygon>(Square);
+  Group(H, {HLeaf});
+  Surface.Font().SetSize(17);
+  TMyPolygon* Source = Add<TMyPolygon>(Square);
+  H->AssignUnlinked(*Source);
+  EXPECT_EQ(H->FontLook().Size(), 17);
+  EXPECT_EQ(HLeaf->FontLook().Size(), 17);
+  EXPECT_EQ(Other->FontLook().Size(), 8);
+}
+
+struct CopyOfFont {
+  const char* Label;
+  bool SourceOwnsFont;
+  bool TargetOwnsFont;
+};
+
+class CopyingFonts : public ShapeTest, public ::testing::WithParamInterface<CopyOfFont> {};
+
+TEST_P(CopyingFonts, TheCopysFontIsEqualAndChangesApart) {
+  const CopyOfFont& R = GetParam();
+  Surface.Font().SetName("Courier New");
+  TMyPolygon* S = Add<TMyPolygon>(Square);
+  TMyPolygon* T = Add<TMyPolygon>(Square);
+  Surface.Font().SetName("Arial");
+  if (R.SourceOwnsFont) S->Font().SetSize(19);
+  if (R.TargetOwnsFont) T->Font().SetColor(clLime);
+  T->AssignShape(*S);
+  EXPECT_EQ(T->FontLook(), S->FontLook());
+  EXPECT_EQ(T->FontLook().Size(), R.SourceOwnsFont ? 19 : 8);
+  EXPECT_EQ(T->FontLook().Name(), "Courier New");
+
+  T->Font().SetColor(clRed);
+  EXPECT_NE(S->FontLook().Color(), clRed);
+  S->Font().SetName("Times New Roman");
+  EXPECT_EQ(T->FontLook().Name(), "Courier New");
+  EXPECT_EQ(T->Font().Color(), clRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shape, CopyingFonts,
+                         ::testing::Values(CopyOfFont{"BothShare", false, false},
+                                           CopyOfFont{"SourceOwns", true, false},
+                                           CopyOfFont{"TargetOwns", false, true},
+                                           CopyOfFont{"BothOwn", true, true}),
+                         [](const auto& Info) { return std::string(Info.param.Label); });
+
+TEST_F(ShapeTest, TextPaintsAlikeWithTheSharedFontAndTheShapesOwn) {
+  Surface.Font().SetName("Courier New");
+  Surface.Font().SetSize(16);
+  Surface.Font().SetColor(clBlue);
+  ASSERT_GE(Surface.AddShape(&Surface, TDrawTool::SpText, "", test::Box(20, 20, 220, 80), 0, "Wg"),
+            0);
+  TMyShape* Text = Surface.ShapeByIndex(Surface.ShapeCount() - 1);
+  ASSERT_NE(Text, nullptr);
+  Surface.ClearSelection();
+  const auto Picture = [this] {
+    Surface.Repaint();
+    std::vector<TColor> Px;
+    int Inked = 0;
+    for (int Y = 0; Y < 120; ++Y)
+      for (int X = 0; X < 260; ++X) {
+        Px.push_back(Surface.FrontImage().Canvas().Pixel(X, Y));
+        Inked += Px.back() == clBlue ? 1 : 0;
+      }
+    return std::make_pair(Px, Inked);
+  };
+  const auto Shared = Picture();
+  EXPECT_GT(Shared.second, 0);  // the text is drawn in the font's colour
+  (void)Text->Font();           // the shape makes its own font now, with the same look
+  Surface.Invalidate();
+  EXPECT_EQ(Picture(), Shared);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The gradient picture, the lines and the user data, made on first use
+// ---------------------------------------------------------------------------------------------
+
+// Gives S a gradient picture, a line and a user data item, each marked with Mark.
+void FillParts(TMyShape& S, TGradientStyle Style, TColor Begin, const String& Mark) {
+  S.SetColorBegin(Begin);
+  S.SetGradientStyle(Style);
+  S.MultiInfo().Add(Mark);
+  S.UserData()->AddItem("k", Mark);
+}
+
+struct CopyOfParts {
+  const char* Label;
+  bool SourceHasParts;
+  bool TargetHasParts;
+};
+
+class CopyingParts : public ShapeTest, public ::testing::WithParamInterface<CopyOfParts> {};
+
+TEST_P(CopyingParts, TheCopyHasExactlyTheSourcesPartsInItsOwnObjects) {
+  const CopyOfParts& R = GetParam();
+  TMyPolygon* S = Add<TMyPolygon>(Square);
+  if (R.SourceHasParts) FillParts(*S, TGradientStyle::gsLinearH, clRed, "source");
+  TMyPolygon* T = Add<TMyPolygon>(Square);
+  if (R.TargetHasParts) FillParts(*T, TGradientStyle::gsLinearV, clBlue, "target");
+  // Whoever holds the target's picture or lines keeps holding the target's own objects.
+  TBitmap* Picture = R.TargetHasParts ? T->FillBitmap.get() : nullptr;
+  TStrings* Lines = R.TargetHasParts ? &T->MultiInfo() : nullptr;
+
+  T->AssignShape(*S);
+  if (Picture) {
+    EXPECT_EQ(T->FillBitmap.get(), Picture);
+    EXPECT_EQ(&T->MultiInfo(), Lines);
+  }
+  EXPECT_EQ(T->GradientStyle(), S->GradientStyle());
+  const int W = S->FillBitmap->Width(), H = S->FillBitmap->Height();
+  ASSERT_EQ(T->FillBitmap->Width(), W);
+  ASSERT_EQ(T->FillBitmap->Height(), H);
+  EXPECT_EQ(T->FillBitmap->PixelFormat(), TPixelFormat::pf24bit);
+  EXPECT_EQ(S->FillBitmap->Empty(), !R.SourceHasParts);
+  if (R.SourceHasParts) {
+    for (TPoint P : {TPoint{0, 0}, TPoint{W / 2, H / 2}, TPoint{W - 1, H - 1}})
+      EXPECT_EQ(T->FillBitmap->Canvas().Pixel(P.X, P.Y), S->FillBitmap->Canvas().Pixel(P.X, P.Y));
+  }
+  EXPECT_EQ(T->MultiInfo().Text(), S->MultiInfo().Text());
+  ASSERT_NE(T->UserData(), nullptr);
+  EXPECT_EQ(T->UserData()->Items, S->UserData()->Items);
+
+  // Changing the copy's parts in place leaves the source's alone.
+  T->MultiInfo().Add("more");
+  T->UserData()->AddItem("k2", "more");
+  T->FillBitmap->SetSize(2, 2);
+  EXPECT_EQ(S->MultiInfo().Count(), R.SourceHasParts ? 1 : 0);
+  EXPECT_EQ(S->UserData()->ItemCount(), R.SourceHasParts ? 1 : 0);
+  EXPECT_EQ(S->FillBitmap->Width(), W);
+  EXPECT_EQ(S->FillBitmap->Height(), H);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shape, CopyingParts,
+                         ::testing::Values(CopyOfParts{"NeitherHasParts", false, false},
+                                           CopyOfParts{"OnlyTheSourceHasParts", true, false},
+                                           CopyOfParts{"OnlyTheTargetHasParts", false, true},
+                                           CopyOfParts{"BothHaveParts", true, true}),
+                         [](const auto& Info) { return std::string(Info.param.Label); });
+
+TEST_F(ShapeTest, LinesOfOneShapeNeverShowOnAnotherAndTheirEventFires) {
+  TMyShape A(&Surface), B(&Surface);
+  const TMyShape& ConstA = A;
+  const TMyShape& ConstB = B;
+  // Read first through the const view: what it gives is the shape's own list all the same.
+  const TStrings& SeenBefore = ConstA.MultiInfo();
+  EXPECT_EQ(SeenBefore.Count(), 0);
+  EXPECT_EQ(ConstB.MultiInfo().Count(), 0);
+  int Changes = 0;
+  A.MultiInfo().OnChange = [&Changes](TObject*) { ++Changes; };
+  A.MultiInfo().Add("a");
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(SeenBefore.Text(), "a\n");
+  EXPECT_EQ(&SeenBefore, &A.MultiInfo());
+  EXPECT_EQ(ConstB.MultiInfo().Count(), 0);
+  EXPECT_EQ(B.MultiInfo().Count(), 0);
+
+  // The setter copies into the list the handler listens to.
+  TStringList L;
+  L.Add("x");
+  L.Add("y");
+  A.SetMultiInfo(L);
+  EXPECT_EQ(Changes, 2);
+  EXPECT_EQ(A.MultiInfo().Text(), "x\ny\n");
+  // An empty list given to a shape without lines leaves it without lines.
+  B.SetMultiInfo(TStringList());
+  EXPECT_EQ(ConstB.MultiInfo().Count(), 0);
+}
+
+TEST_F(ShapeTest, UserDataTakenAwayStaysAwayUntilTheShapeIsAssigned) {
+  TMyShape S(&Surface), Plain(&Surface);
+  S.SetUserData(nullptr);
+  EXPECT_EQ(S.UserData(), nullptr);
+  EXPECT_EQ(S.UserData(), nullptr);  // asking again makes none
+  // A copy always has a set of user data, as every new shape has.
+  S.AssignShape(Plain);
+  ASSERT_NE(S.UserData(), nullptr);
+  EXPECT_EQ(S.UserData()->ItemCount(), 0);
+  // Each shape's set is its own.
+  S.UserData()->AddItem("k", "v");
+  EXPECT_EQ(Plain.UserData()->ItemCount(), 0);
+  EXPECT_NE(S.UserData(), Plain.UserData());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -284,5 +284,60 @@ TEST(Journal, DeletingAGroupRecordsItAndAllItsMembersAsOneAction) {
   EXPECT_EQ(Cad.ShapeCount(), 0);
 }
 
+// A snapshot holds its own gradient picture, lines and user data: changing the shape's in place
+// later leaves it alone, and undoing a deletion brings back what the shape had, and nothing where
+// it had nothing.
+TEST(Journal, SnapshotsKeepTheirOwnPictureLinesAndUserData) {
+  TZiVAD Cad;
+  TMyShape* Rich = AddBox(Cad, "Rich", 0, 0, 40, 20);
+  TMyShape* Plain = AddBox(Cad, "Plain", 50, 0, 90, 20);
+  Rich->SetColorBegin(clRed);
+  Rich->SetGradientStyle(TGradientStyle::gsLinearH);
+  Rich->MultiInfo().Add("line");
+  Rich->UserData()->AddItem("k", "v");
+  const TColor LeftPixel = Rich->FillBitmap->Canvas().Pixel(0, 0);
+  Cad.ClearJournal();
+
+  Cad.RecordAction({Plain, Rich}, ACT_CHANGE);
+  ASSERT_EQ(Names(Cad), (std::vector<String>{"Rich", "Plain"}));
+  const TMyShape& RichSnap = *Cad.Journal[0].Snapshot;
+  const TMyShape& PlainSnap = *Cad.Journal[1].Snapshot;
+  Rich->MultiInfo().Clear();
+  Rich->UserData()->Items.clear();
+  Rich->FillBitmap->Canvas().SetPixel(0, 0, clLime);
+  Plain->MultiInfo().Add("later");
+  Plain->UserData()->AddItem("later", "x");
+  EXPECT_EQ(RichSnap.MultiInfo().Text(), "line\n");
+  EXPECT_EQ(RichSnap.UserData()->Items, (std::vector<TUserDataRecord>{{"k", "v"}}));
+  EXPECT_EQ(RichSnap.FillBitmap->Canvas().Pixel(0, 0), LeftPixel);
+  EXPECT_EQ(PlainSnap.MultiInfo().Count(), 0);
+  EXPECT_EQ(PlainSnap.UserData()->ItemCount(), 0);
+  EXPECT_TRUE(PlainSnap.FillBitmap->Empty());
+
+  // Deleted and brought back: the user data and the picture as they were, no lines made.
+  Rich->UserData()->AddItem("k", "v");
+  Rich->FillBitmap->Canvas().SetPixel(0, 0, LeftPixel);
+  Plain->MultiInfo().Clear();
+  Plain->UserData()->Items.clear();
+  ASSERT_TRUE(Cad.DeleteShape(Rich->ShapeId, true));
+  ASSERT_TRUE(Cad.DeleteShape(Plain->ShapeId, true));
+  ASSERT_TRUE(Cad.Undo());
+  ASSERT_TRUE(Cad.Undo());
+  const TMyShape* R = Cad.ShapeByName("Rich");
+  const TMyShape* P = Cad.ShapeByName("Plain");
+  ASSERT_NE(R, nullptr);
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(R->MultiInfo().Count(), 0);
+  ASSERT_NE(R->UserData(), nullptr);
+  EXPECT_EQ(R->UserData()->Items, (std::vector<TUserDataRecord>{{"k", "v"}}));
+  EXPECT_EQ(R->GradientStyle(), TGradientStyle::gsLinearH);
+  ASSERT_FALSE(R->FillBitmap->Empty());
+  EXPECT_EQ(R->FillBitmap->Canvas().Pixel(0, 0), LeftPixel);
+  EXPECT_EQ(P->MultiInfo().Count(), 0);
+  ASSERT_NE(P->UserData(), nullptr);
+  EXPECT_EQ(P->UserData()->ItemCount(), 0);
+  EXPECT_TRUE(P->FillBitmap->Empty());
+}
+
 }  // namespace
 }  // namespace cad
