@@ -36,6 +36,12 @@ void CopyShapeExactly(TMyShape& D, TMyShape& S) {
   WriteShapeRecord(S, Record);
   Record.SetPosition(0);
   ReadShapeRecord(D, Record, TRecordVersion::XPh, nullptr);
+  // Reading adds the record's info lines to those AssignShape copied already.
+  if (S.HasMultiInfo()) {
+    D.MultiInfo().Assign(S.MultiInfo());
+  } else if (D.HasMultiInfo()) {
+    D.MultiInfo().Clear();
+  }
   D.Centre = S.Centre;
   D.SetCaptionShow(S.CaptionShow());
   D.SetResizeEnable(S.ResizeEnable());

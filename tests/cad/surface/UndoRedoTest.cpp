@@ -196,6 +196,27 @@ TEST(UndoRedo, UndoingALayerDeletionBringsTheLayerBack) {
   EXPECT_EQ(Cad.LayerCount(), 3);
 }
 
+TEST(UndoRedo, InfoLinesComeBackOnceAndAsTheyWere) {
+  TZiVAD Cad;
+  Cad.SetBounds(0, 0, 200, 100);
+  TMyShape* S = AddBox(Cad, "A", 10, 10, 40, 40);
+  S->MultiInfo().Add("first");
+  S->MultiInfo().Add("second");
+  const int Id = S->ShapeId;
+  Cad.ClearJournal();
+  ASSERT_TRUE(Cad.DeleteShape(Id, true));
+  for (int Round = 0; Round < 2; ++Round) {
+    ASSERT_TRUE(Cad.Undo());
+    const TMyShape* Back = Cad.ShapeByName("A");
+    ASSERT_NE(Back, nullptr);
+    ASSERT_EQ(Back->MultiInfo().Count(), 2) << "round " << Round;
+    EXPECT_EQ(Back->MultiInfo()[0], "first");
+    EXPECT_EQ(Back->MultiInfo()[1], "second");
+    ASSERT_TRUE(Cad.Redo());
+    EXPECT_EQ(Cad.ShapeByName("A"), nullptr);
+  }
+}
+
 TEST_F(Drawing, ARefusedOperationRecordsNothing) {
   Select({B});
   EXPECT_FALSE(Cad.CanGroup());
