@@ -57,12 +57,50 @@ void RenumberRelations(TMyShape& T, int B) {
   }
 }
 
+// Which ids of the journal's snapshots some live shape other than the one leaving still holds.
+// Ids may be shared or changed by a host, so only a look at the shapes answers; the removal's
+// renumbering walk reads every live shape anyway, and settles them on its way.
+class TLiveJournalIds {
+ public:
+  TLiveJournalIds(std::vector<int>& Ids, std::vector<char>& Live) : FIds(Ids), FLive(Live) {}
+
+  void Gather(const std::vector<TSavedShape>& Journal, int RemovedId) {
+    FIds.clear();
+    for (const TSavedShape& R : Journal)
+      if (const TMyShape* S = R.Snapshot.get(); S && S->ShapeId != RemovedId)
+        FIds.push_back(S->ShapeId);
+    std::sort(FIds.begin(), FIds.end());
+    FIds.erase(std::unique(FIds.begin(), FIds.end()), FIds.end());
+    FLive.assign(FIds.size(), 0);
+    if (!FIds.empty()) {
+      FLow = FIds.front();
+      FHigh = FIds.back();
+    }
+  }
+  [[nodiscard]] bool Asking() const { return !FIds.empty(); }
+  // Most live ids lie outside the journal's range: the search is for the few inside it.
+  void See(int Id) {
+    if (Id < FLow || Id > FHigh) return;
+    const auto It = std::lower_bound(FIds.begin(), FIds.end(), Id);
+    if (It != FIds.end() && *It == Id) FLive[std::size_t(It - FIds.begin())] = 1;
+  }
+  [[nodiscard]] bool IsLive(int Id) const {
+    const auto It = std::lower_bound(FIds.begin(), FIds.end(), Id);
+    return It != FIds.end() && *It == Id && FLive[std::size_t(It - FIds.begin())];
+  }
+
+ private:
+  std::vector<int>& FIds;
+  std::vector<char>& FLive;
+  int FLow = 0, FHigh = -1;
+};
+
 // The snapshots of one action name shapes by their place in the drawing as it would be with
 // the action's shapes that are not live put back where they stood (each absent one keeps its
 // place in its snapshot's ShapeIndex). So the shapes of a deleted group still name each other,
 // and a removal renumbers an action only when the removed shape is not one of its own.
-void RenumberJournalAfterRemoval(TZiVAD& Surface, int B, int RemovedId) {
-  std::vector<TSavedShape>& Journal = Surface.Journal;
+void RenumberJournalAfterRemoval(std::vector<TSavedShape>& Journal, int B, int RemovedId,
+                                 const TLiveJournalIds& LiveIds) {
   std::size_t First = 0;
   std::vector<int> Absent;
   while (First < Journal.size()) {
@@ -73,7 +111,7 @@ void RenumberJournalAfterRemoval(TZiVAD& Surface, int B, int RemovedId) {
       if (const TMyShape* S = Journal[End].Snapshot.get()) {
         if (S->ShapeId == RemovedId)
           Own = true;
-        else if (Surface.IndexOfShapeId(S->ShapeId) < 0)
+        else if (!LiveIds.IsLive(S->ShapeId))
           Absent.push_back(S->ShapeIndex);
       }
       ++End;
@@ -168,14 +206,20 @@ void TZiVAD::DetachLinks(int Index) {
 void TZiVAD::RemoveShapeAt(int B) {
   if (B < 0 || B >= ShapeCount()) return;
   TMyShape* Gone = Shapes[size_t(B)].get();
-  // Renumbered while the shape is still live, so that its own actions are told apart.
-  if (!Journal.empty()) RenumberJournalAfterRemoval(*this, B, Gone->ShapeId);
+  const int GoneId = Gone->ShapeId;
+  detail::TSurfaceScratch& Scratch = detail::ScratchOf(*this);
+  TLiveJournalIds LiveIds(Scratch.JournalIds, Scratch.JournalIdLive);
+  if (!Journal.empty()) LiveIds.Gather(Journal, GoneId);
+  const bool Asking = LiveIds.Asking();
 
-  // The shapes before B only have their relations renumbered; those after it also move down
-  // one place, below, in the same pass.
+  // One walk over the shapes: those before B only have their relations renumbered; those after
+  // it also move down one place and take their new ShapeIndex.
   for (int K = 0; K < B; ++K) {
     FetchAhead(Shapes, K + FetchDistance);
-    if (TMyShape* T = Shapes[size_t(K)].get(); T && MayRefer(*T, B)) RenumberRelations(*T, B);
+    TMyShape* T = Shapes[size_t(K)].get();
+    if (!T) continue;
+    if (MayRefer(*T, B)) RenumberRelations(*T, B);
+    if (Asking) LiveIds.See(T->ShapeId);
   }
 
   // Nothing the surface keeps may point at the freed shape.
@@ -184,15 +228,20 @@ void TZiVAD::RemoveShapeAt(int B) {
 
   UnregisterShape(Gone);
   std::unique_ptr<TMyShape> Owned = std::move(Shapes[size_t(B)]);
-  Shapes.erase(Shapes.begin() + B);
   const int N = ShapeCount();
-  for (int K = B; K < N; ++K) {
+  std::unique_ptr<TMyShape>* const Slots = Shapes.data();
+  for (int K = B + 1; K < N; ++K) {
     FetchAhead(Shapes, K + FetchDistance);
-    TMyShape* T = Shapes[size_t(K)].get();
+    TMyShape* T = Slots[K].release();
+    Slots[K - 1].reset(T);
     if (!T) continue;
     if (MayRefer(*T, B)) RenumberRelations(*T, B);
-    T->ShapeIndex = K;
+    T->ShapeIndex = K - 1;
+    if (Asking) LiveIds.See(T->ShapeId);
   }
+  Shapes.pop_back();
+  // The removed shape's own actions are told apart by the id it had.
+  if (!Journal.empty()) RenumberJournalAfterRemoval(Journal, B, GoneId, LiveIds);
   Owned.reset();
 }
 

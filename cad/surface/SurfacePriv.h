@@ -34,6 +34,10 @@ struct TSurfaceScratch {
 
   // The painted boxes for the repaint cull and the hit test.
   TShapeBoxIndex BoxIndex;
+
+  // The journal's snapshot ids a removal asks about, and which of them a live shape holds.
+  std::vector<int> JournalIds;
+  std::vector<char> JournalIdLive;
 };
 
 // A visitor that does nothing, for walks that need only one of their two visitors.
