@@ -31,16 +31,8 @@ inline bool MayRefer(const TMyShape& T, int B) {
   return T.ParentIndex >= B || !T.Children.empty() || !T.LinkLines.empty() || T.IsLinkLine();
 }
 
-// Fetches the relation fields of the shape D places ahead: the loops below are bound by memory
-// latency, every shape living apart on the heap.
-inline void FetchAhead(const std::vector<std::unique_ptr<TMyShape>>& Shapes, int K) {
-  if (K < int(Shapes.size()))
-    if (const TMyShape* T = Shapes[size_t(K)].get()) {
-      __builtin_prefetch(&T->ParentIndex);
-      __builtin_prefetch(&T->LinkLines);
-    }
-}
-
+// How far ahead the renumbering walk fetches a shape's relation fields: the walk is bound by
+// memory latency, every shape living apart on the heap.
 constexpr int FetchDistance = 16;
 
 void RenumberRelations(TMyShape& T, int B) {
@@ -79,8 +71,9 @@ class TLiveJournalIds {
   }
   [[nodiscard]] bool Asking() const { return !FIds.empty(); }
   // Most live ids lie outside the journal's range: the search is for the few inside it.
+  [[nodiscard]] int Low() const { return FLow; }
+  [[nodiscard]] int High() const { return FHigh; }
   void See(int Id) {
-    if (Id < FLow || Id > FHigh) return;
     const auto It = std::lower_bound(FIds.begin(), FIds.end(), Id);
     if (It != FIds.end() && *It == Id) FLive[std::size_t(It - FIds.begin())] = 1;
   }
@@ -203,6 +196,44 @@ void TZiVAD::DetachLinks(int Index) {
   }
 }
 
+namespace {
+
+// The renumbering walk over Slots[0, N) around the leaving position B: the shapes before B only
+// have their relations renumbered, those after it also move down one place and take their new
+// ShapeIndex. See is told each shape's id.
+// Fetches the relation fields of the shape at K. Inlined by force: the compiler counts a
+// function that only prefetches as free of effects and would drop the calls instead.
+[[gnu::always_inline]] inline void FetchAhead(const std::unique_ptr<TMyShape>* Slots, int K,
+                                              int N) {
+  if (K < N)
+    if (const TMyShape* T = Slots[K].get()) {
+      __builtin_prefetch(&T->ParentIndex);
+      __builtin_prefetch(&T->LinkLines);
+    }
+}
+
+template <class TSee>
+void RenumberAround(std::unique_ptr<TMyShape>* Slots, int B, int N, TSee&& See) {
+  for (int K = 0; K < B; ++K) {
+    FetchAhead(Slots, K + FetchDistance, N);
+    TMyShape* T = Slots[K].get();
+    if (!T) continue;
+    if (MayRefer(*T, B)) RenumberRelations(*T, B);
+    See(T->ShapeId);
+  }
+  for (int K = B + 1; K < N; ++K) {
+    FetchAhead(Slots, K + FetchDistance, N);
+    TMyShape* T = Slots[K].release();
+    Slots[K - 1].reset(T);
+    if (!T) continue;
+    if (MayRefer(*T, B)) RenumberRelations(*T, B);
+    T->ShapeIndex = K - 1;
+    See(T->ShapeId);
+  }
+}
+
+}  // namespace
+
 void TZiVAD::RemoveShapeAt(int B) {
   if (B < 0 || B >= ShapeCount()) return;
   TMyShape* Gone = Shapes[size_t(B)].get();
@@ -210,34 +241,21 @@ void TZiVAD::RemoveShapeAt(int B) {
   detail::TSurfaceScratch& Scratch = detail::ScratchOf(*this);
   TLiveJournalIds LiveIds(Scratch.JournalIds, Scratch.JournalIdLive);
   if (!Journal.empty()) LiveIds.Gather(Journal, GoneId);
-  const bool Asking = LiveIds.Asking();
-
-  // One walk over the shapes: those before B only have their relations renumbered; those after
-  // it also move down one place and take their new ShapeIndex.
-  for (int K = 0; K < B; ++K) {
-    FetchAhead(Shapes, K + FetchDistance);
-    TMyShape* T = Shapes[size_t(K)].get();
-    if (!T) continue;
-    if (MayRefer(*T, B)) RenumberRelations(*T, B);
-    if (Asking) LiveIds.See(T->ShapeId);
-  }
 
   // Nothing the surface keeps may point at the freed shape.
   ForgetShape(Gone);
   if (!PaintList.empty()) RenumberList(PaintList, std::uint32_t(B));
-
   UnregisterShape(Gone);
+
   std::unique_ptr<TMyShape> Owned = std::move(Shapes[size_t(B)]);
   const int N = ShapeCount();
-  std::unique_ptr<TMyShape>* const Slots = Shapes.data();
-  for (int K = B + 1; K < N; ++K) {
-    FetchAhead(Shapes, K + FetchDistance);
-    TMyShape* T = Slots[K].release();
-    Slots[K - 1].reset(T);
-    if (!T) continue;
-    if (MayRefer(*T, B)) RenumberRelations(*T, B);
-    T->ShapeIndex = K - 1;
-    if (Asking) LiveIds.See(T->ShapeId);
+  if (LiveIds.Asking()) {
+    const int Low = LiveIds.Low(), High = LiveIds.High();
+    RenumberAround(Shapes.data(), B, N, [&](int Id) {
+      if (Id >= Low && Id <= High) LiveIds.See(Id);
+    });
+  } else {
+    RenumberAround(Shapes.data(), B, N, [](int) {});
   }
   Shapes.pop_back();
   // The removed shape's own actions are told apart by the id it had.
