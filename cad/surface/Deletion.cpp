@@ -150,7 +150,21 @@ bool TZiVAD::DeleteShape(int AShapeId, bool AJournal) {
   // The handler may have deleted the shape already.
   S = ShapeByIndex(IndexOfShapeId(AShapeId));
   if (!S) return false;
-  if (AJournal) RecordAction(TArrMyShape{S}, ACT_DELETE);
+  detail::TSurfaceScratch& Scratch = detail::ScratchOf(*this);
+  if (AJournal) {
+    // A shape with nothing attached and no members goes exactly as recorded, unless a handler
+    // of the recording could still change it: its undo state then keeps the object, not a copy.
+    // Not with lines of text: a copy made through the record gains a second set of them, and the
+    // undo has always restored such a copy.
+    const auto* Text = ShapeCast<TMyText>(S);
+    const bool Unchanged = S->Children.empty() && S->LinkLines.empty() && !S->IsLinkLine() &&
+                           S->MultiInfo().Count() == 0 && !(Text && Text->Lines().Count() > 0) &&
+                           !OnUndoRedoChange;
+    Scratch.LeavingShape = Unchanged ? S : nullptr;
+    Scratch.LeavingDeferred = false;
+    RecordAction(TArrMyShape{S}, ACT_DELETE);
+    Scratch.LeavingShape = nullptr;
+  }
 
   // Members before their group; a locked member stays, but its own members are still walked.
   // The shapes themselves are kept, not their ids: ids may be shared, and each shape goes from
@@ -161,9 +175,21 @@ bool TZiVAD::DeleteShape(int AShapeId, bool AJournal) {
     DetachLinks(PositionOf(*this, &T));
     Gone.push_back(&T);
   });
+  std::unique_ptr<TMyShape> Recorded;
   for (TMyShape* T : Gone) {
     const int K = PositionOf(*this, T);
-    if (K >= 0) RemoveShapeAt(K);
+    if (K < 0) continue;
+    std::unique_ptr<TMyShape> Taken = TakeShapeAt(K);
+    if (Scratch.LeavingDeferred && Taken.get() == S) Recorded = std::move(Taken);
+  }
+  if (Scratch.LeavingDeferred) {
+    Scratch.LeavingDeferred = false;
+    detail::TShapeState& St = FHistory->Steps.back().Before[Scratch.LeavingState];
+    if (Recorded) {
+      St.Copy = std::move(Recorded);
+    } else if ((St.Copy = CreateShapeByClassName(S->ClassName(), this))) {
+      detail::CopyShapeExactly(*St.Copy, *S);  // still stored, and as it was recorded
+    }
   }
 
   ClearSelection();
@@ -198,9 +224,6 @@ void TZiVAD::DetachLinks(int Index) {
 
 namespace {
 
-// The renumbering walk over Slots[0, N) around the leaving position B: the shapes before B only
-// have their relations renumbered, those after it also move down one place and take their new
-// ShapeIndex. See is told each shape's id.
 // Fetches the relation fields of the shape at K. Inlined by force: the compiler counts a
 // function that only prefetches as free of effects and would drop the calls instead.
 [[gnu::always_inline]] inline void FetchAhead(const std::unique_ptr<TMyShape>* Slots, int K,
@@ -212,6 +235,9 @@ namespace {
     }
 }
 
+// The renumbering walk over Slots[0, N) around the leaving position B: the shapes before B only
+// have their relations renumbered, those after it also move down one place and take their new
+// ShapeIndex. See is told each shape's id.
 template <class TSee>
 void RenumberAround(std::unique_ptr<TMyShape>* Slots, int B, int N, TSee&& See) {
   for (int K = 0; K < B; ++K) {
@@ -234,8 +260,10 @@ void RenumberAround(std::unique_ptr<TMyShape>* Slots, int B, int N, TSee&& See) 
 
 }  // namespace
 
-void TZiVAD::RemoveShapeAt(int B) {
-  if (B < 0 || B >= ShapeCount()) return;
+void TZiVAD::RemoveShapeAt(int B) { TakeShapeAt(B); }
+
+std::unique_ptr<TMyShape> TZiVAD::TakeShapeAt(int B) {
+  if (B < 0 || B >= ShapeCount()) return nullptr;
   TMyShape* Gone = Shapes[size_t(B)].get();
   const int GoneId = Gone->ShapeId;
   detail::TSurfaceScratch& Scratch = detail::ScratchOf(*this);
@@ -260,7 +288,7 @@ void TZiVAD::RemoveShapeAt(int B) {
   Shapes.pop_back();
   // The removed shape's own actions are told apart by the id it had.
   if (!Journal.empty()) RenumberJournalAfterRemoval(Journal, B, GoneId, LiveIds);
-  Owned.reset();
+  return Owned;
 }
 
 // =============================================================================================
