@@ -162,7 +162,14 @@ bool TZiVAD::DeleteShape(int AShapeId, bool AJournal) {
                            !OnUndoRedoChange;
     Scratch.LeavingShape = Unchanged ? S : nullptr;
     Scratch.LeavingDeferred = false;
-    RecordAction(TArrMyShape{S}, ACT_DELETE);
+    try {
+      RecordAction(TArrMyShape{S}, ACT_DELETE);
+    } catch (...) {
+      // No later recording may take S for a shape on its way out.
+      Scratch.LeavingShape = nullptr;
+      Scratch.LeavingDeferred = false;
+      throw;
+    }
     Scratch.LeavingShape = nullptr;
   }
 
