@@ -1,6 +1,7 @@
 #include "shapes/ShapeKindTable.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "cad/ShapeKinds.h"
 
@@ -13,6 +14,11 @@ std::unique_ptr<TMyShape> Make(TZiVAD* ACAD) {
   return std::make_unique<T>(ACAD);
 }
 
+template <class T>
+bool MadeHere(const TMyShape& S) {
+  return typeid(S) == typeid(T);
+}
+
 constexpr bool Two(std::size_t N) { return N == 2; }
 constexpr bool TwoOrMore(std::size_t N) { return N >= 2; }
 constexpr bool Three(std::size_t N) { return N == 3; }
@@ -23,21 +29,30 @@ constexpr bool BezierCount(std::size_t N) { return N % 3 == 1; }
 constexpr bool Never(std::size_t) { return false; }
 
 constexpr TShapeKindRow Rows[] = {
-    {&TMyRectangle::Kind, true, TDrawTool::SpRectangle, Make<TMyRectangle>, Four},
-    {&TMyEllipse::Kind, true, TDrawTool::SpEllipse, Make<TMyEllipse>, Four},
-    {&TMyText::Kind, true, TDrawTool::SpText, Make<TMyText>, Four},
-    {&TMyImage::Kind, true, TDrawTool::SpImage, Make<TMyImage>, Never},
-    {&TMyLinkPoint::Kind, true, TDrawTool::SpLinkPoint, Make<TMyLinkPoint>, Never},
-    {&TMyLineLinkLine::Kind, true, TDrawTool::SpLineLinkLine, Make<TMyLineLinkLine>, OneOrMore},
-    {&TMyLine::Kind, true, TDrawTool::SpLine, Make<TMyLine>, Two},
-    {&TMyRuleLine::Kind, true, TDrawTool::SpRuleLine, Make<TMyRuleLine>, Two},
-    {&TMyPolyLine::Kind, true, TDrawTool::SpPolyLine, Make<TMyPolyLine>, TwoOrMore},
-    {&TMyPolygon::Kind, true, TDrawTool::SpPolygon, Make<TMyPolygon>, TwoOrMore},
-    {&TMyLinkLine::Kind, true, TDrawTool::SpLinkLine, Make<TMyLinkLine>, Never},
-    {&TMyElliArc::Kind, true, TDrawTool::SpElliArc, Make<TMyElliArc>, Three},
-    {&TMyPolyBezier::Kind, true, TDrawTool::SpPolyBezier, Make<TMyPolyBezier>, BezierCount},
-    {&TMyGroup::Kind, false, TDrawTool::SpSelecting, Make<TMyGroup>, Never},
-    {&TMyCombine::Kind, false, TDrawTool::SpSelecting, Make<TMyCombine>, Never},
+    {&TMyRectangle::Kind, true, TDrawTool::SpRectangle, Make<TMyRectangle>, MadeHere<TMyRectangle>,
+     Four},
+    {&TMyEllipse::Kind, true, TDrawTool::SpEllipse, Make<TMyEllipse>, MadeHere<TMyEllipse>, Four},
+    {&TMyText::Kind, true, TDrawTool::SpText, Make<TMyText>, MadeHere<TMyText>, Four},
+    {&TMyImage::Kind, true, TDrawTool::SpImage, Make<TMyImage>, MadeHere<TMyImage>, Never},
+    {&TMyLinkPoint::Kind, true, TDrawTool::SpLinkPoint, Make<TMyLinkPoint>, MadeHere<TMyLinkPoint>,
+     Never},
+    {&TMyLineLinkLine::Kind, true, TDrawTool::SpLineLinkLine, Make<TMyLineLinkLine>,
+     MadeHere<TMyLineLinkLine>, OneOrMore},
+    {&TMyLine::Kind, true, TDrawTool::SpLine, Make<TMyLine>, MadeHere<TMyLine>, Two},
+    {&TMyRuleLine::Kind, true, TDrawTool::SpRuleLine, Make<TMyRuleLine>, MadeHere<TMyRuleLine>,
+     Two},
+    {&TMyPolyLine::Kind, true, TDrawTool::SpPolyLine, Make<TMyPolyLine>, MadeHere<TMyPolyLine>,
+     TwoOrMore},
+    {&TMyPolygon::Kind, true, TDrawTool::SpPolygon, Make<TMyPolygon>, MadeHere<TMyPolygon>,
+     TwoOrMore},
+    {&TMyLinkLine::Kind, true, TDrawTool::SpLinkLine, Make<TMyLinkLine>, MadeHere<TMyLinkLine>,
+     Never},
+    {&TMyElliArc::Kind, true, TDrawTool::SpElliArc, Make<TMyElliArc>, MadeHere<TMyElliArc>, Three},
+    {&TMyPolyBezier::Kind, true, TDrawTool::SpPolyBezier, Make<TMyPolyBezier>,
+     MadeHere<TMyPolyBezier>, BezierCount},
+    {&TMyGroup::Kind, false, TDrawTool::SpSelecting, Make<TMyGroup>, MadeHere<TMyGroup>, Never},
+    {&TMyCombine::Kind, false, TDrawTool::SpSelecting, Make<TMyCombine>, MadeHere<TMyCombine>,
+     Never},
 };
 
 }  // namespace

@@ -17,6 +17,8 @@ struct TShapeKindRow {
   bool HasTool;
   TDrawTool Tool;
   std::unique_ptr<TMyShape> (*Make)(TZiVAD* ACAD);
+  // Whether S is of the very class Make makes (not a host's class derived from it).
+  bool (*MadeHere)(const TMyShape& S);
   // Whether AddShape makes this kind from that many points.
   bool (*AddShapePointsFit)(std::size_t N);
 };

@@ -31,16 +31,8 @@ inline bool MayRefer(const TMyShape& T, int B) {
   return T.ParentIndex >= B || !T.Children.empty() || !T.LinkLines.empty() || T.IsLinkLine();
 }
 
-// Fetches the relation fields of the shape D places ahead: the loops below are bound by memory
-// latency, every shape living apart on the heap.
-inline void FetchAhead(const std::vector<std::unique_ptr<TMyShape>>& Shapes, int K) {
-  if (K < int(Shapes.size()))
-    if (const TMyShape* T = Shapes[size_t(K)].get()) {
-      __builtin_prefetch(&T->ParentIndex);
-      __builtin_prefetch(&T->LinkLines);
-    }
-}
-
+// How far ahead the renumbering walk fetches a shape's relation fields: the walk is bound by
+// memory latency, every shape living apart on the heap.
 constexpr int FetchDistance = 16;
 
 void RenumberRelations(TMyShape& T, int B) {
@@ -57,12 +49,51 @@ void RenumberRelations(TMyShape& T, int B) {
   }
 }
 
+// Which ids of the journal's snapshots some live shape other than the one leaving still holds.
+// Ids may be shared or changed by a host, so only a look at the shapes answers; the removal's
+// renumbering walk reads every live shape anyway, and settles them on its way.
+class TLiveJournalIds {
+ public:
+  TLiveJournalIds(std::vector<int>& Ids, std::vector<char>& Live) : FIds(Ids), FLive(Live) {}
+
+  void Gather(const std::vector<TSavedShape>& Journal, int RemovedId) {
+    FIds.clear();
+    for (const TSavedShape& R : Journal)
+      if (const TMyShape* S = R.Snapshot.get(); S && S->ShapeId != RemovedId)
+        FIds.push_back(S->ShapeId);
+    std::sort(FIds.begin(), FIds.end());
+    FIds.erase(std::unique(FIds.begin(), FIds.end()), FIds.end());
+    FLive.assign(FIds.size(), 0);
+    if (!FIds.empty()) {
+      FLow = FIds.front();
+      FHigh = FIds.back();
+    }
+  }
+  [[nodiscard]] bool Asking() const { return !FIds.empty(); }
+  // Most live ids lie outside the journal's range: the search is for the few inside it.
+  [[nodiscard]] int Low() const { return FLow; }
+  [[nodiscard]] int High() const { return FHigh; }
+  void See(int Id) {
+    const auto It = std::lower_bound(FIds.begin(), FIds.end(), Id);
+    if (It != FIds.end() && *It == Id) FLive[std::size_t(It - FIds.begin())] = 1;
+  }
+  [[nodiscard]] bool IsLive(int Id) const {
+    const auto It = std::lower_bound(FIds.begin(), FIds.end(), Id);
+    return It != FIds.end() && *It == Id && FLive[std::size_t(It - FIds.begin())];
+  }
+
+ private:
+  std::vector<int>& FIds;
+  std::vector<char>& FLive;
+  int FLow = 0, FHigh = -1;
+};
+
 // The snapshots of one action name shapes by their place in the drawing as it would be with
 // the action's shapes that are not live put back where they stood (each absent one keeps its
 // place in its snapshot's ShapeIndex). So the shapes of a deleted group still name each other,
 // and a removal renumbers an action only when the removed shape is not one of its own.
-void RenumberJournalAfterRemoval(TZiVAD& Surface, int B, int RemovedId) {
-  std::vector<TSavedShape>& Journal = Surface.Journal;
+void RenumberJournalAfterRemoval(std::vector<TSavedShape>& Journal, int B, int RemovedId,
+                                 const TLiveJournalIds& LiveIds) {
   std::size_t First = 0;
   std::vector<int> Absent;
   while (First < Journal.size()) {
@@ -73,7 +104,7 @@ void RenumberJournalAfterRemoval(TZiVAD& Surface, int B, int RemovedId) {
       if (const TMyShape* S = Journal[End].Snapshot.get()) {
         if (S->ShapeId == RemovedId)
           Own = true;
-        else if (Surface.IndexOfShapeId(S->ShapeId) < 0)
+        else if (!LiveIds.IsLive(S->ShapeId))
           Absent.push_back(S->ShapeIndex);
       }
       ++End;
@@ -119,7 +150,28 @@ bool TZiVAD::DeleteShape(int AShapeId, bool AJournal) {
   // The handler may have deleted the shape already.
   S = ShapeByIndex(IndexOfShapeId(AShapeId));
   if (!S) return false;
-  if (AJournal) RecordAction(TArrMyShape{S}, ACT_DELETE);
+  detail::TSurfaceScratch& Scratch = detail::ScratchOf(*this);
+  if (AJournal) {
+    // A shape with nothing attached and no members goes exactly as recorded, unless a handler
+    // of the recording could still change it: its undo state then keeps the object, not a copy.
+    // Not with lines of text: a copy made through the record gains a second set of them, and the
+    // undo has always restored such a copy.
+    const auto* Text = ShapeCast<TMyText>(S);
+    const bool Unchanged = S->Children.empty() && S->LinkLines.empty() && !S->IsLinkLine() &&
+                           S->MultiInfo().Count() == 0 && !(Text && Text->Lines().Count() > 0) &&
+                           !OnUndoRedoChange;
+    Scratch.LeavingShape = Unchanged ? S : nullptr;
+    Scratch.LeavingDeferred = false;
+    try {
+      RecordAction(TArrMyShape{S}, ACT_DELETE);
+    } catch (...) {
+      // No later recording may take S for a shape on its way out.
+      Scratch.LeavingShape = nullptr;
+      Scratch.LeavingDeferred = false;
+      throw;
+    }
+    Scratch.LeavingShape = nullptr;
+  }
 
   // Members before their group; a locked member stays, but its own members are still walked.
   // The shapes themselves are kept, not their ids: ids may be shared, and each shape goes from
@@ -130,9 +182,21 @@ bool TZiVAD::DeleteShape(int AShapeId, bool AJournal) {
     DetachLinks(PositionOf(*this, &T));
     Gone.push_back(&T);
   });
+  std::unique_ptr<TMyShape> Recorded;
   for (TMyShape* T : Gone) {
     const int K = PositionOf(*this, T);
-    if (K >= 0) RemoveShapeAt(K);
+    if (K < 0) continue;
+    std::unique_ptr<TMyShape> Taken = TakeShapeAt(K);
+    if (Scratch.LeavingDeferred && Taken.get() == S) Recorded = std::move(Taken);
+  }
+  if (Scratch.LeavingDeferred) {
+    Scratch.LeavingDeferred = false;
+    detail::TShapeState& St = FHistory->Steps.back().Before[Scratch.LeavingState];
+    if (Recorded) {
+      St.Copy = std::move(Recorded);
+    } else if ((St.Copy = CreateShapeByClassName(S->ClassName(), this))) {
+      detail::CopyShapeExactly(*St.Copy, *S);  // still stored, and as it was recorded
+    }
   }
 
   ClearSelection();
@@ -165,35 +229,73 @@ void TZiVAD::DetachLinks(int Index) {
   }
 }
 
-void TZiVAD::RemoveShapeAt(int B) {
-  if (B < 0 || B >= ShapeCount()) return;
-  TMyShape* Gone = Shapes[size_t(B)].get();
-  // Renumbered while the shape is still live, so that its own actions are told apart.
-  if (!Journal.empty()) RenumberJournalAfterRemoval(*this, B, Gone->ShapeId);
+namespace {
 
-  // The shapes before B only have their relations renumbered; those after it also move down
-  // one place, below, in the same pass.
+// Fetches the relation fields of the shape at K. Inlined by force: the compiler counts a
+// function that only prefetches as free of effects and would drop the calls instead.
+[[gnu::always_inline]] inline void FetchAhead(const std::unique_ptr<TMyShape>* Slots, int K,
+                                              int N) {
+  if (K < N)
+    if (const TMyShape* T = Slots[K].get()) {
+      __builtin_prefetch(&T->ParentIndex);
+      __builtin_prefetch(&T->LinkLines);
+    }
+}
+
+// The renumbering walk over Slots[0, N) around the leaving position B: the shapes before B only
+// have their relations renumbered, those after it also move down one place and take their new
+// ShapeIndex. See is told each shape's id.
+template <class TSee>
+void RenumberAround(std::unique_ptr<TMyShape>* Slots, int B, int N, TSee&& See) {
   for (int K = 0; K < B; ++K) {
-    FetchAhead(Shapes, K + FetchDistance);
-    if (TMyShape* T = Shapes[size_t(K)].get(); T && MayRefer(*T, B)) RenumberRelations(*T, B);
+    FetchAhead(Slots, K + FetchDistance, N);
+    TMyShape* T = Slots[K].get();
+    if (!T) continue;
+    if (MayRefer(*T, B)) RenumberRelations(*T, B);
+    See(T->ShapeId);
   }
+  for (int K = B + 1; K < N; ++K) {
+    FetchAhead(Slots, K + FetchDistance, N);
+    TMyShape* T = Slots[K].release();
+    Slots[K - 1].reset(T);
+    if (!T) continue;
+    if (MayRefer(*T, B)) RenumberRelations(*T, B);
+    T->ShapeIndex = K - 1;
+    See(T->ShapeId);
+  }
+}
+
+}  // namespace
+
+void TZiVAD::RemoveShapeAt(int B) { TakeShapeAt(B); }
+
+std::unique_ptr<TMyShape> TZiVAD::TakeShapeAt(int B) {
+  if (B < 0 || B >= ShapeCount()) return nullptr;
+  TMyShape* Gone = Shapes[size_t(B)].get();
+  const int GoneId = Gone->ShapeId;
+  detail::TSurfaceScratch& Scratch = detail::ScratchOf(*this);
+  TLiveJournalIds LiveIds(Scratch.JournalIds, Scratch.JournalIdLive);
+  if (!Journal.empty()) LiveIds.Gather(Journal, GoneId);
 
   // Nothing the surface keeps may point at the freed shape.
   ForgetShape(Gone);
   if (!PaintList.empty()) RenumberList(PaintList, std::uint32_t(B));
-
   UnregisterShape(Gone);
+
   std::unique_ptr<TMyShape> Owned = std::move(Shapes[size_t(B)]);
-  Shapes.erase(Shapes.begin() + B);
   const int N = ShapeCount();
-  for (int K = B; K < N; ++K) {
-    FetchAhead(Shapes, K + FetchDistance);
-    TMyShape* T = Shapes[size_t(K)].get();
-    if (!T) continue;
-    if (MayRefer(*T, B)) RenumberRelations(*T, B);
-    T->ShapeIndex = K;
+  if (LiveIds.Asking()) {
+    const int Low = LiveIds.Low(), High = LiveIds.High();
+    RenumberAround(Shapes.data(), B, N, [&](int Id) {
+      if (Id >= Low && Id <= High) LiveIds.See(Id);
+    });
+  } else {
+    RenumberAround(Shapes.data(), B, N, [](int) {});
   }
-  Owned.reset();
+  Shapes.pop_back();
+  // The removed shape's own actions are told apart by the id it had.
+  if (!Journal.empty()) RenumberJournalAfterRemoval(Journal, B, GoneId, LiveIds);
+  return Owned;
 }
 
 // =============================================================================================

@@ -34,6 +34,16 @@ struct TSurfaceScratch {
 
   // The painted boxes for the repaint cull and the hit test.
   TShapeBoxIndex BoxIndex;
+
+  // The journal's snapshot ids a removal asks about, and which of them a live shape holds.
+  std::vector<int> JournalIds;
+  std::vector<char> JournalIdLive;
+
+  // A shape that DeleteShape takes out unchanged after recording it: its undo state is left
+  // without a copy (LeavingState, in the newest step's Before) and later takes the object itself.
+  const TMyShape* LeavingShape = nullptr;
+  bool LeavingDeferred = false;
+  std::size_t LeavingState = 0;
 };
 
 // A visitor that does nothing, for walks that need only one of their two visitors.

@@ -23,6 +23,7 @@
 
 #include "cad/cad.h"
 #include "shapes/RecordsPriv.h"
+#include "shapes/ShapeKindTable.h"
 #include "surface/SurfacePriv.h"
 
 namespace cad {
@@ -69,9 +70,21 @@ std::vector<TShapeState> TUndoHistory::Capture(TZiVAD& Surface, const std::vecto
                       ? Surface.IndexOfShapeId(Id)
                       : -1;
     TMyShape* S = Surface.ShapeByIndex(I);
-    if (S) St.Copy = Surface.CreateShapeByClassName(S->ClassName(), &Surface);
-    if (St.Copy) {
-      CopyShapeExactly(*St.Copy, *S);
+    // The shape DeleteShape is about to take out unchanged needs no copy: the state will hold
+    // the object itself (a copy of it would be the same).
+    TSurfaceScratch& Scratch = ScratchOf(Surface);
+    const TShapeKindRow* Kind = nullptr;
+    const bool Leaving = S && S == Scratch.LeavingShape && !Scratch.LeavingDeferred &&
+                         S->Surface == &Surface && (Kind = KindForClassName(S->ClassName())) &&
+                         Kind->MadeHere(*S);
+    if (S && !Leaving) St.Copy = Surface.CreateShapeByClassName(S->ClassName(), &Surface);
+    if (St.Copy || Leaving) {
+      if (Leaving) {
+        Scratch.LeavingDeferred = true;
+        Scratch.LeavingState = States.size();
+      } else {
+        CopyShapeExactly(*St.Copy, *S);
+      }
       St.Present = true;
       St.Position = I;
       St.ParentId = IdAt(Surface, S->ParentIndex);

@@ -9,6 +9,15 @@
 
 namespace platform {
 
+const std::vector<TColor>& GreyRamp() {
+  static const std::vector<TColor> Ramp = [] {
+    std::vector<TColor> P(256);
+    for (int i = 0; i < 256; ++i) P[std::size_t(i)] = RGB(i, i, i);
+    return P;
+  }();
+  return Ramp;
+}
+
 namespace {
 
 constexpr int MaxSide = 32768;
@@ -18,12 +27,6 @@ constexpr long long MaxPixels = 1LL << 27;
 
 QRgb ToQRgb(TColor C) { return qRgb(GetRValue(C), GetGValue(C), GetBValue(C)); }
 TColor FromQRgb(QRgb C) { return RGB(qRed(C), qGreen(C), qBlue(C)); }
-
-std::vector<TColor> GreyRamp() {
-  std::vector<TColor> P(256);
-  for (int i = 0; i < 256; ++i) P[std::size_t(i)] = RGB(i, i, i);
-  return P;
-}
 
 QList<QRgb> ColorTable(const std::vector<TColor>& P) {
   QList<QRgb> T;
@@ -131,7 +134,7 @@ void TBitmap::Impl::ReleasePainters() {
 // TBitmap - size, format, rows
 // ---------------------------------------------------------------------------------------------
 
-TBitmap::TBitmap() : FImpl(std::make_unique<Impl>()) { FImpl->Palette = GreyRamp(); }
+TBitmap::TBitmap() : FImpl(std::make_unique<Impl>()) {}
 
 TBitmap::~TBitmap() {
   FCanvas.reset();
@@ -150,7 +153,7 @@ void TBitmap::SetHeight(int V) { SetSize(Width(), V); }
 void TBitmap::SetSize(int W, int H) {
   CheckSize(W, H);
   if (W == Width() && H == Height()) return;
-  QImage Img = NewImage(W, H, FFormat == TPixelFormat::pf8bit, FImpl->Palette);
+  QImage Img = NewImage(W, H, FFormat == TPixelFormat::pf8bit, FImpl->Palette());
   const QImage& Old = FImpl->Image;
   const int CW = std::min(W, Old.width()), CH = Img.isNull() ? 0 : std::min(H, Old.height());
   const int BPP = FFormat == TPixelFormat::pf8bit ? 1 : 3;
@@ -165,8 +168,8 @@ void TBitmap::SetSize(int W, int H) {
 void TBitmap::SetPixelFormat(TPixelFormat V) {
   const bool WasIndexed = FFormat == TPixelFormat::pf8bit, Indexed = V == TPixelFormat::pf8bit;
   if (WasIndexed != Indexed && !FImpl->Image.isNull()) {
-    QImage Img = Indexed ? BgrToIndexed(FImpl->Image, FImpl->Palette)
-                         : IndexedToBgr(FImpl->Image, FImpl->Palette);
+    QImage Img = Indexed ? BgrToIndexed(FImpl->Image, FImpl->Palette())
+                         : IndexedToBgr(FImpl->Image, FImpl->Palette());
     FImpl->ReleasePainters();
     FImpl->Image = std::move(Img);
   }
@@ -189,7 +192,7 @@ const Byte* TBitmap::ScanLine(int Y) const {
   return FImpl->Image.constScanLine(Y);
 }
 
-std::vector<TColor> TBitmap::Palette() const { return FImpl->Palette; }
+std::vector<TColor> TBitmap::Palette() const { return FImpl->Palette(); }
 
 void TBitmap::SetPalette(const std::vector<TColor>& Colors) {
   if (Colors.empty() || Colors.size() > 256) {
@@ -197,8 +200,8 @@ void TBitmap::SetPalette(const std::vector<TColor>& Colors) {
   }
   std::vector<TColor> P(256, clBlack);
   for (std::size_t i = 0; i < Colors.size(); ++i) P[i] = Colors[i] & 0xFFFFFF;
-  FImpl->Palette = std::move(P);
-  if (FImpl->Indexed()) FImpl->Image.setColorTable(ColorTable(FImpl->Palette));
+  FImpl->OwnPalette = std::move(P);
+  if (FImpl->Indexed()) FImpl->Image.setColorTable(ColorTable(FImpl->OwnPalette));
 }
 
 TCanvas& TBitmap::Canvas() {
@@ -213,7 +216,7 @@ TColor TBitmap::TransparentColor() const {
   if (Empty()) return clNone;
   const QImage& I = FImpl->Image;
   const uchar* Row = I.constScanLine(I.height() - 1);
-  if (FImpl->Indexed()) return FImpl->Palette[Row[0]];
+  if (FImpl->Indexed()) return FImpl->Palette()[Row[0]];
   return RGB(Row[2], Row[1], Row[0]);
 }
 
@@ -237,7 +240,7 @@ void TBitmap::Assign(const TPersistent& Source) {
   FImpl->Image = std::move(Img);
   FImpl->W = B->FImpl->W;
   FImpl->H = B->FImpl->H;
-  FImpl->Palette = B->FImpl->Palette;
+  FImpl->OwnPalette = B->FImpl->OwnPalette;
   FFormat = B->FFormat;
   FTransparent = B->FTransparent;
   FTransparentMode = B->FTransparentMode;
@@ -255,7 +258,7 @@ void FromQImage(TBitmap& Bitmap, const QImage& Image) {
   TBitmap::Impl& Pixels = Bitmap.impl();
   QImage Img;
   TPixelFormat Format = TPixelFormat::pf24bit;
-  std::vector<TColor> Palette = Pixels.Palette;
+  std::vector<TColor> Palette = Pixels.OwnPalette;
   if (Image.isNull()) {
     Format = Bitmap.PixelFormat();
   } else if (Image.format() == QImage::Format_Indexed8 || Image.format() == QImage::Format_Mono ||
@@ -275,7 +278,7 @@ void FromQImage(TBitmap& Bitmap, const QImage& Image) {
   Pixels.Image = std::move(Img);
   Pixels.W = Image.width();
   Pixels.H = Image.height();
-  Pixels.Palette = std::move(Palette);
+  Pixels.OwnPalette = std::move(Palette);
   TBitmap::Impl::SetFormat(Bitmap, Format);
 }
 

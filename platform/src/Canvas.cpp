@@ -266,7 +266,7 @@ struct Session {
   void Prepare(const TRect& Area) {
     if (!Indexed) return;
     const QImage& Src = I.Target->impl().Image;
-    const std::vector<TColor>& Pal = I.Target->impl().Palette;
+    const std::vector<TColor>& Pal = I.Target->impl().Palette();
     for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
       const uchar* From = Src.constScanLine(Y);
       std::uint8_t* To = S.At(Area.Left, Y);
@@ -280,7 +280,7 @@ struct Session {
     if (IsRectEmpty(Area)) return;
     if (Indexed) {
       QImage& Dst = I.Target->impl().Image;
-      const std::vector<TColor>& Pal = I.Target->impl().Palette;
+      const std::vector<TColor>& Pal = I.Target->impl().Palette();
       std::unordered_map<std::uint32_t, std::uint8_t> Cache;
       for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
         uchar* To = Dst.scanLine(Y);
@@ -844,7 +844,7 @@ bool MakeBrushPaint(TBrush& B, TPenMode Mode, TPaint& Out) {
     Out.K = TPaint::Kind::Tile;
     Out.Mode = Mode;
     Out.Tile = &Bm->impl().Image;
-    Out.TilePalette = &Bm->impl().Palette;
+    Out.TilePalette = &Bm->impl().Palette();
     return true;
   }
   const TBrushStyle S = B.Style();
@@ -1205,7 +1205,7 @@ TColor TCanvas::Pixel(int GX, int GY) const {
   const TBitmap* T = FImpl->Target;
   if (T == nullptr || X < 0 || Y < 0 || X >= T->Width() || Y >= T->Height()) return clNone;
   const Byte* Row = T->ScanLine(Y);
-  if (T->PixelFormat() == TPixelFormat::pf8bit) return FImpl->Target->impl().Palette[Row[X]];
+  if (T->PixelFormat() == TPixelFormat::pf8bit) return FImpl->Target->impl().Palette()[Row[X]];
   return RGB(Row[3 * X + 2], Row[3 * X + 1], Row[3 * X]);
 }
 
@@ -1338,7 +1338,7 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Graphic) {
     const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
     const TPoint D = DevicePoint(FOrigin, {X, Y}, FScale);
     vec::Picture(*this, Bounds(D.X, D.Y, Graphic.Width() * FScale, Graphic.Height() * FScale),
-                 G.Image, G.Palette, {0, 0, Graphic.Width(), Graphic.Height()}, T);
+                 G.Image, G.Palette(), {0, 0, Graphic.Width(), Graphic.Height()}, T);
     return;
   }
   Session S(I);
@@ -1348,7 +1348,7 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Graphic) {
   const QImage Src = &Graphic == I.Target ? G.Image.copy() : G.Image;
   const TPoint D = DevicePoint(FOrigin, {X, Y}, FScale);
   BlitPicture(S, Bounds(D.X, D.Y, Graphic.Width() * FScale, Graphic.Height() * FScale), Src,
-              G.Palette, {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
+              G.Palette(), {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
 }
 
 void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
@@ -1357,7 +1357,7 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
   if (I.Vector != nullptr) {
     auto& G = const_cast<TBitmap&>(Graphic).impl();
     const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
-    vec::Picture(*this, DeviceRect(FOrigin, R, FScale), G.Image, G.Palette,
+    vec::Picture(*this, DeviceRect(FOrigin, R, FScale), G.Image, G.Palette(),
                  {0, 0, Graphic.Width(), Graphic.Height()}, T);
     return;
   }
@@ -1366,7 +1366,7 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
   auto& G = const_cast<TBitmap&>(Graphic).impl();
   const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
   const QImage Src = &Graphic == I.Target ? G.Image.copy() : G.Image;
-  BlitPicture(S, DeviceRect(FOrigin, R, FScale), Src, G.Palette,
+  BlitPicture(S, DeviceRect(FOrigin, R, FScale), Src, G.Palette(),
               {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
 }
 
@@ -1375,8 +1375,8 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
   TBitmap* From = Source.FImpl->Target;
   if (From == nullptr || From->Empty() || Source.FImpl->Vector != nullptr) return;
   if (I.Vector != nullptr) {
-    vec::Picture(*this, DeviceRect(FOrigin, Dest, FScale), From->impl().Image, From->impl().Palette,
-                 DeviceRect(Source.FOrigin, SourceRect, Source.FScale), -1);
+    vec::Picture(*this, DeviceRect(FOrigin, Dest, FScale), From->impl().Image,
+                 From->impl().Palette(), DeviceRect(Source.FOrigin, SourceRect, Source.FScale), -1);
     return;
   }
   Session S(I);
@@ -1384,7 +1384,7 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
   auto& G = From->impl();
   // Copying within one picture reads from a snapshot, so overlapping areas copy correctly.
   const QImage Src = From == I.Target ? G.Image.copy() : G.Image;
-  BlitPicture(S, DeviceRect(FOrigin, Dest, FScale), Src, G.Palette,
+  BlitPicture(S, DeviceRect(FOrigin, Dest, FScale), Src, G.Palette(),
               DeviceRect(Source.FOrigin, SourceRect, Source.FScale), -1, FCopyMode);
 }
 

@@ -50,11 +50,20 @@ QRegion RegionFromSpans(const raster::Spans& S);
 // Bitmaps
 // ---------------------------------------------------------------------------------------------
 
+// The 256 greys every bitmap's palette starts as.
+const std::vector<TColor>& GreyRamp();
+
 struct TBitmap::Impl {
-  QImage Image;                 // Format_BGR888 (24-bit rows of B, G, R) or Format_Indexed8
-  int W = 0, H = 0;             // kept apart: a 0 x 100 bitmap has no image but a height
-  std::vector<TColor> Palette;  // 256 entries, used by pf8bit and by conversions to it
+  QImage Image;      // Format_BGR888 (24-bit rows of B, G, R) or Format_Indexed8
+  int W = 0, H = 0;  // kept apart: a 0 x 100 bitmap has no image but a height
+  // 256 entries, used by pf8bit and by conversions to it; empty while it is the grey ramp, so
+  // that the many bitmaps that never hold 8-bit pixels cost no palette to make or copy.
+  std::vector<TColor> OwnPalette;
   std::vector<TCanvas*> Canvases;
+
+  [[nodiscard]] const std::vector<TColor>& Palette() const {
+    return OwnPalette.empty() ? GreyRamp() : OwnPalette;
+  }
 
   // Before Image is replaced: canvases stop painting on the old one.
   void ReleasePainters();

@@ -89,9 +89,17 @@ std::size_t TMemoryStream::Write(const void* Buffer, std::size_t Count) {
   if (Count > std::numeric_limits<std::size_t>::max() - FPos) return 0;
   const std::size_t End = FPos + Count;
   if (End > std::size_t(MaxMemoryStreamSize)) return 0;  // WriteBuffer raises EWriteError
+  const auto* Bytes = static_cast<const std::uint8_t*>(Buffer);
   if (End > FData.size()) {
     try {
-      if (End > FData.capacity()) FData.reserve(std::max(End, FData.capacity() * 2));
+      // Streams are mostly written a few bytes at a time: the first growth takes a few hundred.
+      if (End > FData.capacity())
+        FData.reserve(std::max({End, FData.capacity() * 2, std::size_t(512)}));
+      if (FPos == FData.size()) {  // appending: no zero fill before the copy
+        FData.insert(FData.end(), Bytes, Bytes + Count);
+        FPos = End;
+        return Count;
+      }
       FData.resize(End);
     } catch (const std::bad_alloc&) {
       return 0;  // WriteBuffer turns the short write into EWriteError
@@ -99,7 +107,7 @@ std::size_t TMemoryStream::Write(const void* Buffer, std::size_t Count) {
       return 0;  // a position near the end of the address space: nothing can be written there
     }
   }
-  std::memcpy(FData.data() + FPos, Buffer, Count);
+  std::memcpy(FData.data() + FPos, Bytes, Count);
   FPos = End;
   return Count;
 }

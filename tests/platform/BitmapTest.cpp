@@ -292,5 +292,33 @@ TEST(BitmapFormat, ConversionsAndAssign) {
   EXPECT_THROW(B.SetPalette(std::vector<TColor>(257, clRed)), EInvalidGraphic);
 }
 
+// A bitmap starts with the 256 greys; a palette set on it, or the greys of another, travel with
+// Assign and decide the conversion to 8 bits.
+TEST(BitmapPalette, StartsGreyAndTravelsWithAssign) {
+  TBitmap Grey;
+  const std::vector<TColor> Greys = Grey.Palette();
+  ASSERT_EQ(Greys.size(), 256u);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(Greys[std::size_t(i)], RGB(i, i, i)) << i;
+
+  std::vector<TColor> Own(256, clBlack);
+  Own[7] = RGB(250, 0, 0);
+  TBitmap A;
+  A.SetPalette(Own);
+  TBitmap B;
+  B.Assign(A);
+  EXPECT_EQ(B.Palette(), Own);
+  B.SetSize(1, 1);
+  B.Canvas().SetPixel(0, 0, RGB(240, 10, 10));
+  B.SetPixelFormat(TPixelFormat::pf8bit);
+  EXPECT_EQ(B.ScanLine(0)[0], 7);
+
+  A.Assign(Grey);
+  EXPECT_EQ(A.Palette(), Greys);
+  A.SetSize(1, 1);
+  A.Canvas().SetPixel(0, 0, RGB(240, 10, 10));
+  A.SetPixelFormat(TPixelFormat::pf8bit);
+  EXPECT_EQ(A.ScanLine(0)[0], 87);  // the nearest grey
+}
+
 }  // namespace
 }  // namespace platform

@@ -732,6 +732,8 @@ class TZiVAD : public TGraphicControl {
   void RegisterShapeId(TMyShape* S, int Id) const;
   // Drops the entry of a shape that leaves Shapes.
   void UnregisterShape(TMyShape* S);
+  // RemoveShapeAt, handing the removed shape to the caller instead of freeing it.
+  std::unique_ptr<TMyShape> TakeShapeAt(int B);
 
   friend detail::TSurfaceScratch& detail::ScratchOf(TZiVAD& Surface);
   std::unique_ptr<detail::TSurfaceScratch> FScratch;

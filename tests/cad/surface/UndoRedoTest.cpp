@@ -249,6 +249,93 @@ TEST_F(Drawing, TheEventTellsWhenUndoOrRedoBecomesPossibleOrNot) {
   EXPECT_EQ(Seen, Expected);
 }
 
+// A shape with every kind of stored value set, deleted on its own, comes back exactly, as often
+// as its deletion is undone; a handler that changes it while the deletion is recorded does not
+// change what comes back.
+TEST_F(Drawing, ADeletedShapeComesBackWithEveryValueAsItWasRecorded) {
+  B->SetName("Dressed");
+  B->Pen().SetColor(clRed);
+  B->Pen().SetWidth(3);
+  B->Brush().SetStyle(TBrushStyle::bsSolid);
+  B->Brush().SetColor(RGB(10, 200, 30));
+  B->Font().SetSize(17);
+  B->SetGradientStyle(TGradientStyle::gsLinearH);
+  B->SetColorBegin(clBlue);
+  B->SetColorEnd(clYellow);
+  B->SetCaption("caption");
+  B->SetInfo("info");
+  B->SetMultiInfoAlignment(TAlignment::taCenter);
+  B->SetAngle(0.5f);
+  B->SetIsFlipHorz(true);
+  B->SetLogUse(true);
+  B->SetLogWidth(33);
+  B->SetCaptionShow(false);
+  B->SetResizeEnable(false);
+  B->UserData()->AddItem("key", "value");
+  B->Centre = TMyPoint{123, 45};
+  Cad.ClearJournal();
+  const std::string Before = CanonicalDump(Cad);
+
+  ASSERT_TRUE(Cad.DeleteShape(B->ShapeId, true));
+  const std::string After = CanonicalDump(Cad);
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    ASSERT_TRUE(Cad.Undo());
+    EXPECT_TRUE(test::SameDrawing(Cad, Before));
+    ASSERT_TRUE(Cad.Redo());
+    EXPECT_TRUE(test::SameDrawing(Cad, After));
+  }
+
+  ASSERT_TRUE(Cad.Undo());
+  TMyShape* Back = Cad.ShapeByName("Dressed");
+  ASSERT_NE(Back, nullptr);
+  Cad.OnUndoRedoChange = [&](TObject*) {
+    if (TMyShape* S = Cad.ShapeByName("Dressed")) S->Pen().SetColor(clLime);
+  };
+  ASSERT_TRUE(Cad.DeleteShape(Back->ShapeId, true));
+  Cad.OnUndoRedoChange = nullptr;
+  ASSERT_TRUE(Cad.Undo());
+  EXPECT_TRUE(test::SameDrawing(Cad, Before));
+}
+
+// Every kind, alone on the surface with its own values (a picture for the image), comes back
+// exactly when its deletion is undone, and goes again on redo.
+TEST(UndoRedo, EveryKindDeletedAloneComesBackExactly) {
+  const char* const Kinds[] = {"TMyRectangle", "TMyEllipse", "TMyText",       "TMyImage",
+                               "TMyLinkPoint", "TMyLine",    "TMyRuleLine",   "TMyPolyLine",
+                               "TMyPolygon",   "TMyElliArc", "TMyPolyBezier", "TMyGroup",
+                               "TMyCombine"};
+  for (const char* Kind : Kinds) {
+    SCOPED_TRACE(Kind);
+    test::MessageCapture Messages;
+    TZiVAD Cad;
+    Cad.SetBounds(0, 0, 300, 200);
+    AddBox(Cad, "Below", 5, 5, 40, 40);
+    TMyShape* S = test::StoreByClass(Cad, Kind, Box(50, 20, 120, 90));
+    ASSERT_NE(S, nullptr);
+    S->SetName("Alone");
+    S->Pen().SetColor(RGB(200, 10, 90));
+    S->SetCaption("caption");
+    if (auto* I = ShapeCast<TMyImage>(S)) {
+      TBitmap Picture;
+      Picture.SetSize(3, 2);
+      Picture.Canvas().SetPixel(1, 1, RGB(1, 2, 3));
+      I->SetBitmap(&Picture);
+    }
+    AddBox(Cad, "Above", 150, 100, 190, 150);
+    Cad.ClearJournal();
+    const std::string Before = CanonicalDump(Cad);
+    ASSERT_TRUE(Cad.DeleteShape(S->ShapeId, true));
+    const std::string After = CanonicalDump(Cad);
+    ASSERT_TRUE(Cad.Undo());
+    EXPECT_TRUE(test::SameDrawing(Cad, Before));
+    ASSERT_TRUE(Cad.Redo());
+    EXPECT_TRUE(test::SameDrawing(Cad, After));
+    ASSERT_TRUE(Cad.Undo());
+    EXPECT_TRUE(test::SameDrawing(Cad, Before));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Every action kind, undone and redone, in windows of 1, 2 and 10 actions
 // ---------------------------------------------------------------------------------------------
@@ -265,6 +352,8 @@ const std::vector<SingleAction>& SingleActions() {
        [](TDrawing& D) { D.Cad.DeleteShape(D.G->ShapeId, true); }},
       {"delete a member", [](TDrawing& D) { D.Cad.DeleteShape(D.Sub->ShapeId, true); }},
       {"delete the connector", [](TDrawing& D) { D.Cad.DeleteShape(D.L->ShapeId, true); }},
+      {"delete a box with nothing attached",
+       [](TDrawing& D) { D.Cad.DeleteShape(D.B->ShapeId, true); }},
       {"nudge a group with the keys",
        [](TDrawing& D) {
          D.Select({D.G});
