@@ -196,24 +196,32 @@ TEST(UndoRedo, UndoingALayerDeletionBringsTheLayerBack) {
   EXPECT_EQ(Cad.LayerCount(), 3);
 }
 
-TEST(UndoRedo, InfoLinesComeBackOnceAndAsTheyWere) {
-  TZiVAD Cad;
-  Cad.SetBounds(0, 0, 200, 100);
-  TMyShape* S = AddBox(Cad, "A", 10, 10, 40, 40);
-  S->MultiInfo().Add("first");
-  S->MultiInfo().Add("second");
-  const int Id = S->ShapeId;
-  Cad.ClearJournal();
-  ASSERT_TRUE(Cad.DeleteShape(Id, true));
-  for (int Round = 0; Round < 2; ++Round) {
-    ASSERT_TRUE(Cad.Undo());
-    const TMyShape* Back = Cad.ShapeByName("A");
-    ASSERT_NE(Back, nullptr);
-    ASSERT_EQ(Back->MultiInfo().Count(), 2) << "round " << Round;
-    EXPECT_EQ(Back->MultiInfo()[0], "first");
-    EXPECT_EQ(Back->MultiInfo()[1], "second");
-    ASSERT_TRUE(Cad.Redo());
-    EXPECT_EQ(Cad.ShapeByName("A"), nullptr);
+// Lines of text a shape holds: its info lines, and a text shape's own lines.
+TEST(UndoRedo, LinesOfTextComeBackOnceAndAsTheyWere) {
+  for (const bool TextLines : {false, true}) {
+    SCOPED_TRACE(TextLines ? "text lines" : "info lines");
+    TZiVAD Cad;
+    Cad.SetBounds(0, 0, 200, 100);
+    TMyShape* S = TextLines ? test::StoreByClass(Cad, "TMyText", Box(10, 10, 90, 40))
+                            : AddBox(Cad, "A", 10, 10, 40, 40);
+    S->SetName("A");
+    TStrings& L = TextLines ? ShapeCast<TMyText>(S)->Lines() : S->MultiInfo();
+    L.Add("first");
+    L.Add("second");
+    const int Id = S->ShapeId;
+    Cad.ClearJournal();
+    ASSERT_TRUE(Cad.DeleteShape(Id, true));
+    for (int Round = 0; Round < 2; ++Round) {
+      ASSERT_TRUE(Cad.Undo());
+      TMyShape* Back = Cad.ShapeByName("A");
+      ASSERT_NE(Back, nullptr);
+      const TStrings& B = TextLines ? ShapeCast<TMyText>(Back)->Lines() : Back->MultiInfo();
+      ASSERT_EQ(B.Count(), 2) << "round " << Round;
+      EXPECT_EQ(B[0], "first");
+      EXPECT_EQ(B[1], "second");
+      ASSERT_TRUE(Cad.Redo());
+      EXPECT_EQ(Cad.ShapeByName("A"), nullptr);
+    }
   }
 }
 
