@@ -1394,14 +1394,15 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
 
 TPoint TCanvas::TextExtent(const String& Text) {
   const QFontMetricsF& M = QtMetrics(FFont);
-  return {Round(QtAdvance(FFont, ToQString(Text))), Round(M.ascent() + M.descent())};
+  return {Round(QtAdvance(FFont, Text)), Round(M.ascent() + M.descent())};
 }
 
 void TCanvas::TextOut(int X, int Y, const String& Text) {
   auto& I = *FImpl;
   const QString Q = ToQString(Text);
   const QFontMetricsF& M = QtMetrics(FFont);
-  const double Advance = QtAdvance(FFont, Q), Ascent = M.ascent(), CellH = M.ascent() + M.descent();
+  const double Advance = QtAdvance(FFont, Text), Ascent = M.ascent(),
+               CellH = M.ascent() + M.descent();
   FPenPos = {X + Round(Advance), Y};
   if (Text.empty()) return;
   if (I.InPath) {

@@ -1,6 +1,7 @@
 // Pens, brushes and fonts.
 #include "platform/Graphics.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Internal.h"
 #include "platform/QtGraphics.h"
 
 namespace platform {
@@ -108,7 +110,7 @@ struct TFont::Resolved {
   // Advances measured in this face: laying out a text costs far more than a look-up, and a
   // repaint measures the same labels again. Bounded: emptied when full.
   static constexpr std::size_t MaxAdvances = 512;
-  mutable std::unordered_map<QString, double> Advances;
+  mutable std::unordered_map<String, double> Advances;
   explicit Resolved(const QFont& F) : Font(F), Metrics(F) {}
 };
 
@@ -123,23 +125,35 @@ struct TFaceKey {
   bool operator==(const TFaceKey&) const = default;
 };
 
-// The faces resolved lately, a few dozen at most: a drawing uses few fonts, and a canvas takes
-// each shape's font in turn.
+struct TFaceEntry {
+  TFaceKey Key;
+  std::shared_ptr<const TFont::Resolved> Face;
+};
+
+// The faces resolved lately. Emptied when the application object goes, while Qt's fonts still
+// exist (the faces hold Qt fonts), and never destroyed at exit, after them.
+std::vector<TFaceEntry>& FaceList() {
+  static std::vector<TFaceEntry>& Faces = *[] {
+    auto* V = new std::vector<TFaceEntry>;
+    qAddPostRoutine([] { FaceList().clear(); });
+    return V;
+  }();
+  return Faces;
+}
+
+// The slot for Key's face among the faces resolved lately, a few dozen at most: a drawing uses
+// few fonts, and a canvas takes each shape's font in turn.
 std::shared_ptr<const TFont::Resolved>* FindFace(const TFaceKey& Key) {
-  struct TEntry {
-    TFaceKey Key;
-    std::shared_ptr<const TFont::Resolved> Face;
-  };
-  static std::vector<TEntry> Faces;
+  std::vector<TFaceEntry>& Faces = FaceList();
   static std::size_t Next = 0;
-  for (TEntry& E : Faces) {
+  for (TFaceEntry& E : Faces) {
     if (E.Key == Key) return &E.Face;
   }
   constexpr std::size_t MaxFaces = 32;
-  if (Faces.size() < MaxFaces) return &Faces.emplace_back(TEntry{Key, nullptr}).Face;
-  TEntry& E = Faces[Next];
+  if (Faces.size() < MaxFaces) return &Faces.emplace_back(TFaceEntry{Key, nullptr}).Face;
+  TFaceEntry& E = Faces[Next];
   Next = (Next + 1) % MaxFaces;
-  E = TEntry{Key, nullptr};
+  E = TFaceEntry{Key, nullptr};
   return &E.Face;
 }
 
@@ -324,10 +338,10 @@ const QFont& QtFont(const TFont& Font) { return Font.Resolve().Font; }
 
 const QFontMetricsF& QtMetrics(const TFont& Font) { return Font.Resolve().Metrics; }
 
-double QtAdvance(const TFont& Font, const QString& Text) {
+double QtAdvance(const TFont& Font, const String& Text) {
   const TFont::Resolved& R = Font.Resolve();
   if (auto It = R.Advances.find(Text); It != R.Advances.end()) return It->second;
-  const double A = R.Metrics.horizontalAdvance(Text);
+  const double A = R.Metrics.horizontalAdvance(ToQString(Text));
   if (R.Advances.size() >= TFont::Resolved::MaxAdvances) R.Advances.clear();
   R.Advances.emplace(Text, A);
   return A;

@@ -23,6 +23,6 @@ void FromQImage(TBitmap& Bitmap, const QImage& Image);
 [[nodiscard]] const QFontMetricsF& QtMetrics(const TFont& Font);
 // The advance of Text in the font: QtMetrics(Font).horizontalAdvance(Text), remembered for the
 // last few texts measured in it (a repaint measures every text shape's lines again).
-[[nodiscard]] double QtAdvance(const TFont& Font, const QString& Text);
+[[nodiscard]] double QtAdvance(const TFont& Font, const String& Text);
 
 }  // namespace platform
