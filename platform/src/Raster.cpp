@@ -156,6 +156,72 @@ int FirstRow(double V) {
 
 }  // namespace
 
+namespace {
+
+// The spans of a row's sorted crossings by Mode, columns cut to XLo..XHi-1, appended to Out.
+template <class Emit>
+void SweepRow(const std::pair<int, int>* C, std::size_t N, TPolyFillMode Mode, int XLo, int XHi,
+              Emit&& Span) {
+  int Wind = 0;
+  bool Inside = false;
+  int SpanStart = 0;
+  for (std::size_t i = 0; i < N;) {
+    const int X = C[i].first;
+    // Every crossing at the same column counts before the state is read, as in Contains.
+    while (i < N && C[i].first == X) Wind += C[i++].second;
+    const bool Now = Mode == TPolyFillMode::ALTERNATE ? (Wind & 1) != 0 : Wind != 0;
+    if (Now && !Inside) SpanStart = X;
+    if (!Now && Inside) {
+      const int XA = std::max(SpanStart, XLo), XB = std::min(X, XHi);
+      if (XA < XB) Span(XA, XB);
+    }
+    Inside = Now;
+  }
+}
+
+// Figures of upright sides only (boxes, and the rings of their strokes): between two rows where
+// a side starts or ends every row has the same crossings, so each such band is swept once. False
+// (nothing done) where a side slants.
+bool RasterizeUpright(const Edges& E, const std::vector<std::pair<int, int>>& RowsOf,
+                      TPolyFillMode Mode, Spans& Out, int XLo, int XHi) {
+  int Events[130];
+  int NE = 0;
+  for (std::size_t k = 0; k < E.size(); ++k) {
+    if (RowsOf[k].first >= RowsOf[k].second) continue;
+    if (E[k].DxDy != 0) return false;
+    Events[NE++] = RowsOf[k].first;
+    Events[NE++] = RowsOf[k].second;
+  }
+  std::sort(Events, Events + NE);
+  NE = int(std::unique(Events, Events + NE) - Events);
+  std::pair<int, int> C[64];
+  std::pair<int, int> Pattern[64];
+  for (int b = 0; b + 1 < NE; ++b) {
+    const int R0 = Events[b], R1 = Events[b + 1];
+    std::size_t N = 0;
+    for (std::size_t k = 0; k < E.size(); ++k) {
+      if (RowsOf[k].first <= R0 && RowsOf[k].second >= R1)
+        C[N++] = {CrossingStart(E[k], R0 + 0.5), E[k].Dir};
+    }
+    if (N < 2) continue;
+    std::sort(C, C + N);
+    std::size_t NP = 0;
+    SweepRow(C, N, Mode, XLo, XHi, [&](int A, int B) {
+      if (NP > 0 && Pattern[NP - 1].second == A) {
+        Pattern[NP - 1].second = B;
+      } else {
+        Pattern[NP++] = {A, B};
+      }
+    });
+    for (int Y = R0; Y < R1; ++Y) {
+      for (std::size_t i = 0; i < NP; ++i) Out.push_back({Y, Pattern[i].first, Pattern[i].second});
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int XLo, int XHi) {
   Out.clear();
   if (E.empty()) return;
@@ -181,6 +247,7 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, i
     }
   }
   if (Lo >= Hi) return;
+  if (E.size() <= 64 && RasterizeUpright(E, RowsOf, Mode, Out, XLo, XHi)) return;
   std::size_t Total = 0;
   for (const auto& [A, B] : RowsOf) Total += std::size_t(std::max(B - A, 0));
   // Bands of rows whose crossings fit a bounded buffer, however many edges reach far.
@@ -223,27 +290,13 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, i
       } else {
         std::sort(C, C + N);
       }
-      int Wind = 0;
-      bool Inside = false;
-      int SpanStart = 0;
-      for (std::size_t i = 0; i < N;) {
-        const int X = C[i].first;
-        // Every crossing at the same column counts before the state is read, as in Contains.
-        while (i < N && C[i].first == X) Wind += C[i++].second;
-        const bool Now = Mode == TPolyFillMode::ALTERNATE ? (Wind & 1) != 0 : Wind != 0;
-        if (Now && !Inside) SpanStart = X;
-        if (!Now && Inside) {
-          const int XA = std::max(SpanStart, XLo), XB = std::min(X, XHi);
-          if (XA < XB) {
-            if (!Out.empty() && Out.back().Y == Y && Out.back().X1 == XA) {
-              Out.back().X1 = XB;
-            } else {
-              Out.push_back({Y, XA, XB});
-            }
-          }
+      SweepRow(C, N, Mode, XLo, XHi, [&](int XA, int XB) {
+        if (!Out.empty() && Out.back().Y == Y && Out.back().X1 == XA) {
+          Out.back().X1 = XB;
+        } else {
+          Out.push_back({Y, XA, XB});
         }
-        Inside = Now;
-      }
+      });
     }
   }
   if (Cross.capacity() > MaxCrossings) Cross = {};

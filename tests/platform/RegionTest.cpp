@@ -70,6 +70,16 @@ std::vector<PolyRow> Polygons() {
     for (int i = 0; i < 9; ++i) R.Points.push_back({X(Rng), Y(Rng)});
     Rows.push_back(R);
   }
+  for (int k = 0; k < 6; ++k) {
+    // Upright sides only, crossing each other: the fill sweeps bands of rows for these.
+    PolyRow R{"upright " + std::to_string(k), {{X(Rng), Y(Rng)}}};
+    for (int i = 0; i < 10; ++i) {
+      const TPoint L = R.Points.back();
+      R.Points.push_back(i % 2 == 0 ? TPoint{X(Rng), L.Y} : TPoint{L.X, Y(Rng)});
+    }
+    R.Points.push_back({R.Points.front().X, R.Points.back().Y});
+    Rows.push_back(R);
+  }
   return Rows;
 }
 
