@@ -15,15 +15,19 @@ namespace bench {
 
 namespace {
 
-constexpr int ChartWidth = 1000, ChartHeight = 540;
+constexpr int ChartWidth = 1300, ChartHeight = 560;
 constexpr int Left = 70, Right = 20, Top = 70, Bottom = 80;
 // One colour per shape count, in rising order.
 const QColor Palette[] = {QColor(0x9ecae1), QColor(0x4292c6), QColor(0x08519c), QColor(0x08306b)};
 
 QString CountText(int N) { return QLocale(QLocale::English).toString(N); }
 
+// Two figures, or one below a hundredth (where 0.00 would say nothing).
 QString RatioText(double R) {
-  return R >= 10 ? QString::number(R, 'f', 0) : QString::number(R, 'f', R >= 1 ? 1 : 2);
+  if (R >= 10) return QString::number(R, 'f', 0);
+  if (R >= 1) return QString::number(R, 'f', 1);
+  if (R >= 0.01) return QString::number(R, 'f', 2);
+  return QString::number(R, 'g', 1);
 }
 
 }  // namespace
@@ -55,6 +59,9 @@ QImage DrawRatioChart(const std::vector<TRatioBar>& Bars, const QString& Note) {
   const double PlotH = ChartHeight - Top - Bottom, PlotW = ChartWidth - Left - Right;
   const auto YOf = [&](double R) { return Top + PlotH * (L1 - std::log10(R)) / (L1 - L0); };
 
+  // Bar values smaller than the labels, so that three neighbours near 1 do not run together.
+  QFont ValueFont = Font;
+  ValueFont.setPixelSize(11);
   QFont TitleFont = Font;
   TitleFont.setPixelSize(17);
   TitleFont.setBold(true);
@@ -101,9 +108,11 @@ QImage DrawRatioChart(const std::vector<TRatioBar>& Bars, const QString& Note) {
                        QPointF(X + BarW - 2, std::max(Y, BaseY)));
       P.fillRect(Bar, Palette[std::min<std::size_t>(C, std::size(Palette) - 1)]);
       P.setPen(QColor(0x222222));
+      P.setFont(ValueFont);
       const QRectF Label =
           Y <= BaseY ? QRectF(X - 6, Y - 17, BarW + 12, 16) : QRectF(X - 6, Y + 1, BarW + 12, 16);
       P.drawText(Label, Qt::AlignHCenter, RatioText(B.Ratio));
+      P.setFont(Font);
     }
   }
   P.setPen(QPen(Qt::black, 1.5));

@@ -115,8 +115,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;
   }
+  // The library writes NaN for a statistic of a counter that is zero in every repetition (its
+  // coefficient of variation), which JSON has no word for; such a value is of no use here.
+  QByteArray Text = File.readAll();
+  Text.replace(": NaN", ": null").replace(": -nan", ": null").replace(": nan", ": null");
   QJsonParseError ParseError{};
-  const QJsonDocument Doc = QJsonDocument::fromJson(File.readAll(), &ParseError);
+  const QJsonDocument Doc = QJsonDocument::fromJson(Text, &ParseError);
   if (Doc.isNull() || !Doc.isObject()) {
     std::fprintf(stderr, "%s is not benchmark JSON: %s\n", argv[1],
                  qPrintable(ParseError.errorString()));

@@ -104,7 +104,10 @@ void AddShapes(benchmark::State& State, int N) {
     State.ResumeTiming();
   }
   State.counters["shapes"] = double(Count);
-  State.counters["index_ms"] = IndexSeconds * 1e3 / double(State.iterations());
+  // Only a side with an index to bring up to date has the figure (an all-zero counter makes the
+  // library's coefficient of variation 0 / 0).
+  if (IndexSeconds > 0)
+    State.counters["index_ms"] = IndexSeconds * 1e3 / double(State.iterations());
 }
 
 template <class Side>

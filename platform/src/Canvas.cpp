@@ -577,9 +577,12 @@ QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S) {
 // and the inside through the corner of the inner lines, and the other way round at a corner that
 // turns inwards (the rounded points of a curve do both). One scan of a few edges per row costs far
 // less than cutting and merging two pieces per corner. False where the figure is not of that kind
-// or the width leaves an offset side turned round (a figure too small or thin for the pen).
-bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir, double H,
-                bool Mitre, const TRect& Win, Spans& Out) {
+// or the width leaves an offset side turned round (a figure too small or thin for the pen); that
+// is decided from the whole figure, whatever part of it the window shows, so that a partial
+// repaint strokes a figure as the full one does.
+bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
+                const std::vector<double>& Len, double H, bool Mitre, const TRect& Win,
+                Spans& Out) {
   const int M = int(P.size());
   if (M < 3) return false;
   double Area = 0;
@@ -591,82 +594,113 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir, 
   if (!(std::fabs(Area) > 0)) return false;
   // The outside of the figure, on the side the wedges of its outward corners take.
   const double Sg = Area > 0 ? -H : H;
-  thread_local raster::Edges E;
-  thread_local std::vector<QPointF> Outer, Inner;
-  thread_local std::vector<int> OuterFirst, InnerFirst;
-  E.clear();
-  Outer.clear();
-  Inner.clear();
-  OuterFirst.resize(std::size_t(M) + 1);
-  InnerFirst.resize(std::size_t(M) + 1);
+  enum Turn : unsigned char { Straight, Outward, Inward };
+  struct Corner {
+    Turn T;
+    double Trim;  // how far the offset lines' crossing lies back along either side
+    bool Made;
+    int NOuter, NInner;
+    QPointF Outer[3], Inner[3];
+  };
+  thread_local std::vector<Corner> C;
+  C.resize(std::size_t(M));
   for (int k = 0; k < M; ++k) {
     const QPointF& In = Dir[std::size_t((k - 1 + M) % M)];
     const QPointF& Out_ = Dir[std::size_t(k)];
     const double Cross = In.x() * Out_.y() - In.y() * Out_.x(), Dot = QPointF::dotProduct(In, Out_);
     if (Dot < 0) return false;
+    Corner& K = C[std::size_t(k)];
+    K.T = std::fabs(Cross) < 1e-12 ? Straight : (Cross > 0) == (Area > 0) ? Outward : Inward;
+    K.Trim = H * std::fabs(Cross) / (1 + Dot);
+    K.Made = false;
+  }
+  // Each side's offset runs between the crossings of the offset lines at its corners (where
+  // there is no wedge); one shorter than those cut-backs would run backwards: the offsets cross.
+  for (int k = 0; k < M; ++k) {
+    const Corner& A = C[std::size_t(k)];
+    const Corner& B = C[std::size_t((k + 1) % M)];
+    const double L = Len[std::size_t(k)];
+    const double OuterRun = L - (A.T != Outward ? A.Trim : 0) - (B.T != Outward ? B.Trim : 0);
+    const double InnerRun = L - (A.T != Inward ? A.Trim : 0) - (B.T != Inward ? B.Trim : 0);
+    if (OuterRun < 0 || InnerRun < 0) return false;
+  }
+  // The points of corner k on both chains, made when a side near the window needs them.
+  auto Points = [&](int k) -> Corner& {
+    Corner& K = C[std::size_t(k)];
+    if (K.Made) return K;
+    K.Made = true;
+    const QPointF& In = Dir[std::size_t((k - 1 + M) % M)];
+    const QPointF& Out_ = Dir[std::size_t(k)];
+    const double Dot = QPointF::dotProduct(In, Out_);
     const QPointF V = P[std::size_t(k)];
     const QPointF N1(-In.y(), In.x()), N2(-Out_.y(), Out_.x());
-    OuterFirst[std::size_t(k)] = int(Outer.size());
-    InnerFirst[std::size_t(k)] = int(Inner.size());
-    const bool Straight = std::fabs(Cross) < 1e-12;
     // A wedge on side Side, with the very arithmetic of the piece it stands for.
-    auto Wedge = [&](std::vector<QPointF>& Into, double Side) {
-      Into.push_back(V + N1 * Side);
-      if (Mitre) Into.push_back(V + (N1 + N2) * (Side / (1 + Dot)));
-      Into.push_back(V + N2 * Side);
+    auto Wedge = [&](QPointF* Into, double Side) {
+      int N = 0;
+      Into[N++] = V + N1 * Side;
+      if (Mitre) Into[N++] = V + (N1 + N2) * (Side / (1 + Dot));
+      Into[N++] = V + N2 * Side;
+      return N;
     };
-    if (!Straight && (Cross > 0) == (Area > 0)) {
-      Wedge(Outer, Sg);
-      Inner.push_back(OffsetCorner(V, In, Out_, -Sg));
-    } else if (!Straight) {
-      Outer.push_back(OffsetCorner(V, In, Out_, Sg));
-      Wedge(Inner, -Sg);
+    K.NOuter = K.NInner = 1;
+    if (K.T == Outward) {
+      K.NOuter = Wedge(K.Outer, Sg);
+      K.Inner[0] = OffsetCorner(V, In, Out_, -Sg);
+    } else if (K.T == Inward) {
+      K.Outer[0] = OffsetCorner(V, In, Out_, Sg);
+      K.NInner = Wedge(K.Inner, -Sg);
     } else {
-      Outer.push_back(OffsetCorner(V, In, Out_, Sg));
-      Inner.push_back(OffsetCorner(V, In, Out_, -Sg));
+      K.Outer[0] = OffsetCorner(V, In, Out_, Sg);
+      K.Inner[0] = OffsetCorner(V, In, Out_, -Sg);
     }
-  }
-  OuterFirst[std::size_t(M)] = int(Outer.size());
-  InnerFirst[std::size_t(M)] = int(Inner.size());
-  // Each side's offset runs from the last point of its start corner to the first of its end
-  // corner; one that runs backwards means the offsets cross.
-  for (int k = 0; k < M; ++k) {
-    const std::size_t K1 = std::size_t((k + 1) % M);
-    const QPointF& D = Dir[std::size_t(k)];
-    const QPointF OuterRun =
-        Outer[std::size_t(OuterFirst[K1])] - Outer[std::size_t(OuterFirst[std::size_t(k) + 1] - 1)];
-    const QPointF InnerRun =
-        Inner[std::size_t(InnerFirst[K1])] - Inner[std::size_t(InnerFirst[std::size_t(k) + 1] - 1)];
-    if (QPointF::dotProduct(OuterRun, D) < 0 || QPointF::dotProduct(InnerRun, D) < 0) return false;
-  }
+    return K;
+  };
   // Each chain as edges: the corners' own sides, and between them each side's run along the
   // very line of its segment rectangle, so that a pixel centre on that line falls as it does for
   // the rectangle. The inside goes round the other way, so it cuts itself out by the winding rule.
-  auto AddChain = [&](const std::vector<QPointF>& C, const std::vector<int>& First, double Side,
-                      bool Reverse) {
-    const std::size_t From = E.size();
-    for (int k = 0; k < M; ++k) {
-      const std::size_t K = std::size_t(k);
-      for (int j = First[K]; j + 1 < First[K + 1]; ++j) {
-        const QPointF& A = C[std::size_t(j)];
-        const QPointF& B = C[std::size_t(j) + 1];
-        raster::AddEdge(E, A.x(), A.y(), B.x(), B.y());
-      }
-      const QPointF& D = Dir[K];
-      const QPointF Nm(-D.y() * H, D.x() * H);
-      const QPointF& A = P[K];
-      const QPointF& B = P[std::size_t((k + 1) % M)];
-      const QPointF QA = Side > 0 ? A + Nm : A - Nm, QB = Side > 0 ? B + Nm : B - Nm;
-      const double YFrom = C[std::size_t(First[K + 1] - 1)].y();
-      const double YTo = C[std::size_t(First[std::size_t((k + 1) % M)])].y();
-      raster::AddEdgeOnLine(E, QA, QB, YFrom, YTo);
-    }
-    if (Reverse) {
-      for (std::size_t i = From; i < E.size(); ++i) E[i].Dir = -E[i].Dir;
-    }
+  // Only what reaches the window's rows can cross them: a partial repaint skips the rest. Every
+  // point of a corner lies within 1.5 half widths of it.
+  const double RowLo = Win.Top - 1.0, RowHi = Win.Bottom + 1.0, Reach = 2 * H;
+  auto Reaches = [&](double YA, double YB) {
+    return std::max(YA, YB) >= RowLo && std::min(YA, YB) <= RowHi;
   };
-  AddChain(Outer, OuterFirst, Sg, false);
-  AddChain(Inner, InnerFirst, -Sg, true);
+  thread_local raster::Edges E;
+  E.clear();
+  auto AddInner = [&](auto&& Add) {
+    const std::size_t From = E.size();
+    Add();
+    for (std::size_t i = From; i < E.size(); ++i) E[i].Dir = -E[i].Dir;
+  };
+  for (int k = 0; k < M; ++k) {
+    const double VY = P[std::size_t(k)].y();
+    const double NY = P[std::size_t((k + 1) % M)].y();
+    if (Reaches(VY - Reach, VY + Reach)) {
+      const Corner& K = Points(k);
+      for (int j = 0; j + 1 < K.NOuter; ++j) {
+        const QPointF &A = K.Outer[j], &B = K.Outer[j + 1];
+        if (Reaches(A.y(), B.y())) raster::AddEdge(E, A.x(), A.y(), B.x(), B.y());
+      }
+      AddInner([&] {
+        for (int j = 0; j + 1 < K.NInner; ++j) {
+          const QPointF &A = K.Inner[j], &B = K.Inner[j + 1];
+          if (Reaches(A.y(), B.y())) raster::AddEdge(E, A.x(), A.y(), B.x(), B.y());
+        }
+      });
+    }
+    if (!Reaches(std::min(VY, NY) - Reach, std::max(VY, NY) + Reach)) continue;
+    const Corner& From = Points(k);
+    const Corner& To = Points((k + 1) % M);
+    const QPointF& D = Dir[std::size_t(k)];
+    const QPointF Nm(-D.y() * H, D.x() * H);
+    const QPointF& A = P[std::size_t(k)];
+    const QPointF& B = P[std::size_t((k + 1) % M)];
+    const QPointF AO = Sg > 0 ? A + Nm : A - Nm, BO = Sg > 0 ? B + Nm : B - Nm;
+    const QPointF AI = Sg > 0 ? A - Nm : A + Nm, BI = Sg > 0 ? B - Nm : B + Nm;
+    const double OY0 = From.Outer[From.NOuter - 1].y(), OY1 = To.Outer[0].y();
+    if (Reaches(OY0, OY1)) raster::AddEdgeOnLine(E, AO, BO, OY0, OY1);
+    const double IY0 = From.Inner[From.NInner - 1].y(), IY1 = To.Inner[0].y();
+    if (Reaches(IY0, IY1)) AddInner([&] { raster::AddEdgeOnLine(E, AI, BI, IY0, IY1); });
+  }
   thread_local Spans S;
   raster::Rasterize(E, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S, Win.Left, Win.Right);
   Out.insert(Out.end(), S.begin(), S.end());
@@ -681,6 +715,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir, 
 bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, const TRect& Win,
                 Spans& Out) {
   thread_local std::vector<QPointF> P, Dir;
+  thread_local std::vector<double> Len;
   P.clear();
   // Points name pixels; the stroke is centred on the pixel centres.
   for (int i = 0; i < N; ++i) {
@@ -690,13 +725,30 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
   if (Closed && P.size() > 1 && P.back() == P.front()) P.pop_back();
   const int M = int(P.size());
   if (M < 2) return false;
+  {
+    // A figure whose stroke cannot reach the window (mitres reach at most five widths out)
+    // leaves nothing to draw there: a partial repaint meets many such.
+    double X0 = P[0].x(), X1 = X0, Y0 = P[0].y(), Y1 = Y0;
+    for (const QPointF& Q : P) {
+      X0 = std::min(X0, Q.x());
+      X1 = std::max(X1, Q.x());
+      Y0 = std::min(Y0, Q.y());
+      Y1 = std::max(Y1, Q.y());
+    }
+    const double Reach = 5.0 * St.Width + 2;
+    if (X1 + Reach < Win.Left || X0 - Reach > Win.Right || Y1 + Reach < Win.Top ||
+        Y0 - Reach > Win.Bottom)
+      return true;
+  }
   const int Segs = Closed ? M : M - 1;
   Dir.resize(std::size_t(Segs));
+  Len.resize(std::size_t(Segs));
   for (int k = 0; k < Segs; ++k) {
     const QPointF D = P[std::size_t((k + 1) % M)] - P[std::size_t(k)];
     const double L = std::hypot(D.x(), D.y());
     if (!(L > 0) || !std::isfinite(L)) return false;
     Dir[std::size_t(k)] = D / L;
+    Len[std::size_t(k)] = L;
   }
   // Corner k joins segment k - 1 to segment k. A turn beyond about 139 degrees is left to the
   // stroker: its mitre would be more than 4 half widths long, near the stroker's limit.
@@ -708,7 +760,7 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
   }
   const double H = St.Width / 2.0;
   const bool Square = St.Cap == Qt::SquareCap, Mitre = St.Join == Qt::MiterJoin;
-  if (Closed && RingFigure(P, Dir, H, Mitre, Win, Out)) return true;
+  if (Closed && RingFigure(P, Dir, Len, H, Mitre, Win, Out)) return true;
   for (int k = 0; k < Segs; ++k) {
     const QPointF& D = Dir[std::size_t(k)];
     const QPointF Nm(-D.y() * H, D.x() * H);

@@ -261,13 +261,17 @@ TEST(Paths, ClosedWideStrokesEqualTheirPiecesDrawnOpen) {
         G.Width = Width;
         G.EndCap = TPenEndCap::Flat;
         G.Join = Join;
-        TBitmap Closed, Open;
-        for (TBitmap* Bm : {&Closed, &Open}) {
+        // A band of the closed stroke alone, as a partial repaint draws it.
+        const TRect Band = Rect(12, 27, 61, 41);
+        const TRegion BandRgn = TRegion::Rectangle(Band);
+        TBitmap Closed, Open, Banded;
+        for (TBitmap* Bm : {&Closed, &Open, &Banded}) {
           Bm->SetSize(80, 70);
           TCanvas& C = Bm->Canvas();
+          if (Bm == &Banded) C.SelectClipRgn(&BandRgn);
           C.SelectGeometricPen(G);
           C.BeginPath();
-          if (Bm == &Closed) {
+          if (Bm != &Open) {
             C.Polygon(K.Points);
           } else {
             // Repeated points stroke nothing: the run over the first segment must reach a
@@ -286,10 +290,11 @@ TEST(Paths, ClosedWideStrokesEqualTheirPiecesDrawnOpen) {
           C.StrokePath();
         }
         auto Ink = [](TBitmap& Bm, int X, int Y) { return Bm.Canvas().Pixel(X, Y) != clWhite; };
-        int Other = 0, Inked = 0;
+        int Other = 0, Inked = 0, BandDiffers = 0;
         for (int Y = 1; Y < 69; ++Y) {
           for (int X = 1; X < 79; ++X) {
             Inked += Ink(Closed, X, Y);
+            BandDiffers += Ink(Banded, X, Y) != (PtInRect(Band, {X, Y}) && Ink(Closed, X, Y));
             if (Ink(Closed, X, Y) == Ink(Open, X, Y)) continue;
             // Where the pieces' seams cross a pixel centre exactly (at a corner, or inside a
             // wide stroke) they can leave that pixel out: a hole the closed stroke fills.
@@ -302,6 +307,7 @@ TEST(Paths, ClosedWideStrokesEqualTheirPiecesDrawnOpen) {
         }
         EXPECT_EQ(Other, 0);
         EXPECT_GT(Inked, 0);
+        EXPECT_EQ(BandDiffers, 0);
       }
     }
   }
