@@ -603,7 +603,8 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     QPointF Outer[3], Inner[3];
   };
   thread_local std::vector<Corner> C;
-  C.resize(std::size_t(M));
+  // Grown only: every field is set below before it is read, so nothing needs clearing.
+  if (C.size() < std::size_t(M)) C.resize(std::size_t(M));
   for (int k = 0; k < M; ++k) {
     const QPointF& In = Dir[std::size_t((k - 1 + M) % M)];
     const QPointF& Out_ = Dir[std::size_t(k)];
@@ -712,8 +713,9 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
 // wedge out to the mitre point (or the bevel), and an open end with a square cap is half the
 // width longer. The pieces are convex and their union is the stroke. False where a turn is too
 // sharp for that (the stroker then decides) or there is no segment; Out may have grown then.
+// Scanned stays true where the spans added came from one scan (they are in order then).
 bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, const TRect& Win,
-                Spans& Out) {
+                Spans& Out, bool& Scanned) {
   thread_local std::vector<QPointF> P, Dir;
   thread_local std::vector<double> Len;
   P.clear();
@@ -761,6 +763,7 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
   const double H = St.Width / 2.0;
   const bool Square = St.Cap == Qt::SquareCap, Mitre = St.Join == Qt::MiterJoin;
   if (Closed && RingFigure(P, Dir, Len, H, Mitre, Win, Out)) return true;
+  Scanned = false;
   for (int k = 0; k < Segs; ++k) {
     const QPointF& D = Dir[std::size_t(k)];
     const QPointF Nm(-D.y() * H, D.x() * H);
@@ -813,15 +816,16 @@ void StrokeWide(const std::vector<Figure>& Figs, const StrokeStyle& St, const TR
                 Spans& Out, raster::Edges& Edges) {
   if (WideStrokeApplies(St)) {
     const std::size_t Keep = Out.size();
-    bool Done = true;
+    bool Done = true, Scanned = true;
     for (const Figure& F : Figs) {
-      if (!WideFigure(F.Points.data(), int(F.Points.size()), F.Closed, St, Win, Out)) {
+      if (!WideFigure(F.Points.data(), int(F.Points.size()), F.Closed, St, Win, Out, Scanned)) {
         Done = false;
         break;
       }
     }
     if (Done) {
-      raster::Normalize(Out);
+      // One figure's ring comes out of its scan in order already.
+      if (!(Scanned && Keep == 0 && Figs.size() == 1)) raster::Normalize(Out);
       return;
     }
     Out.resize(Keep);
