@@ -300,6 +300,27 @@ struct Session {
 
   void PaintSpans(const Spans& Sp, const TPaint& Pt) {
     if (Pt.Nop()) return;
+    if (!I.HasClip && Pt.K == TPaint::Kind::Solid && (Pt.And[0] | Pt.And[1] | Pt.And[2]) == 0) {
+      // A solid colour in copy mode: outlines are mostly runs of a few pixels, which are stored
+      // directly rather than through the general run painter.
+      const std::uint8_t B = Pt.Xor[0], G = Pt.Xor[1], R = Pt.Xor[2];
+      for (const Span& P : Sp) {
+        if (P.Y < Window.Top || P.Y >= Window.Bottom) continue;
+        const int X0 = std::max(P.X0, Window.Left), X1 = std::min(P.X1, Window.Right);
+        if (X0 >= X1) continue;
+        std::uint8_t* D = S.At(X0, P.Y);
+        if (X1 - X0 >= 8) {
+          SolidRun(D, X1 - X0, Pt.And, Pt.Xor);
+          continue;
+        }
+        for (int X = X0; X < X1; ++X, D += 3) {
+          D[0] = B;
+          D[1] = G;
+          D[2] = R;
+        }
+      }
+      return;
+    }
     for (const Span& P : Sp) {
       if (P.Y < Window.Top || P.Y >= Window.Bottom) continue;
       const int X0 = std::max(P.X0, Window.Left), X1 = std::min(P.X1, Window.Right);
