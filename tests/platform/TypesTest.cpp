@@ -21,14 +21,26 @@ struct RoundRow {
 TEST(Round, NearestWithTiesToEvenAndSaturation) {
   const double Inf = std::numeric_limits<double>::infinity();
   const RoundRow Rows[] = {
-      {"half to even zero", 0.5, 0},           {"one and a half up", 1.5, 2},
-      {"two and a half down", 2.5, 2},         {"negative half", -0.5, 0},
-      {"negative one and a half", -1.5, -2},   {"negative two and a half", -2.5, -2},
-      {"just above half", 0.5000001, 1},       {"just below half", 2.4999999, 2},
-      {"negative just below", -2.5000001, -3}, {"nan is zero", std::nan(""), 0},
-      {"+inf saturates", Inf, INT_MAX},        {"-inf saturates", -Inf, INT_MIN},
-      {"above int range", 1e12, INT_MAX},      {"below int range", -1e12, INT_MIN},
-      {"largest int", 2147483647.0, INT_MAX},  {"just below largest", 2147483646.5, 2147483646},
+      {"half to even zero", 0.5, 0},
+      {"one and a half up", 1.5, 2},
+      {"two and a half down", 2.5, 2},
+      {"negative half", -0.5, 0},
+      {"negative one and a half", -1.5, -2},
+      {"negative two and a half", -2.5, -2},
+      {"just above half", 0.5000001, 1},
+      {"just below half", 2.4999999, 2},
+      {"negative just below", -2.5000001, -3},
+      {"nan is zero", std::nan(""), 0},
+      {"+inf saturates", Inf, INT_MAX},
+      {"-inf saturates", -Inf, INT_MIN},
+      {"above int range", 1e12, INT_MAX},
+      {"below int range", -1e12, INT_MIN},
+      {"largest int", 2147483647.0, INT_MAX},
+      {"just below largest", 2147483646.5, 2147483646},
+      {"negative whole", -3.0, -3},
+      {"small negative", -0.3, 0},
+      {"negative towards down", -0.7, -1},
+      {"smallest int", -2147483647.0, -2147483647},
   };
   for (const RoundRow& R : Rows) {
     SCOPED_TRACE(R.Label);
