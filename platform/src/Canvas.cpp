@@ -768,7 +768,8 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
   Len.resize(std::size_t(Segs));
   for (int k = 0; k < Segs; ++k) {
     const QPointF D = P[std::size_t((k + 1) % M)] - P[std::size_t(k)];
-    const double L = std::hypot(D.x(), D.y());
+    // Points are whole pixels (or halves) of a canvas: the squares cannot overflow.
+    const double L = std::sqrt(D.x() * D.x() + D.y() * D.y());
     if (!(L > 0) || !std::isfinite(L)) return false;
     Dir[std::size_t(k)] = D / L;
     Len[std::size_t(k)] = L;
