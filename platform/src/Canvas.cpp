@@ -1691,32 +1691,47 @@ std::vector<TPathPoint> TCanvas::GetPath() const {
 namespace {
 
 // The path's figures with curves replaced by points on them.
-std::vector<Figure> Figures(const std::vector<TPathPoint>& Path) {
-  std::vector<Figure> Out;
+// The figures of a path into Out, whose storage is kept from call to call (a shape draws a
+// path or two each time it is painted).
+void Figures(const std::vector<TPathPoint>& Path, std::vector<Figure>& Out) {
+  std::size_t N = 0;
+  auto Start = [&](QPointF Q) {
+    if (N == Out.size()) Out.emplace_back();
+    Figure& F = Out[N++];
+    F.Points.clear();
+    F.Points.push_back(Q);
+    F.Closed = false;
+  };
   for (std::size_t i = 0; i < Path.size(); ++i) {
     const TPathPoint& P = Path[i];
     const QPointF Q(P.P.X, P.P.Y);
     switch (P.Type) {
       case TPathPointType::MoveTo:
-        Out.push_back({{Q}, false});
+        Start(Q);
         break;
       case TPathPointType::LineTo:
-        if (Out.empty() || Out.back().Closed) Out.push_back({{Q}, false});
-        Out.back().Points.push_back(Q);
+        if (N == 0 || Out[N - 1].Closed) Start(Q);
+        Out[N - 1].Points.push_back(Q);
         break;
       case TPathPointType::BezierTo:
-        if (i + 2 < Path.size() && !Out.empty() && !Out.back().Closed) {
-          const QPointF P0 = Out.back().Points.back();
+        if (i + 2 < Path.size() && N > 0 && !Out[N - 1].Closed) {
+          const QPointF P0 = Out[N - 1].Points.back();
           raster::FlattenCubic(P0, Q, QPointF(Path[i + 1].P.X, Path[i + 1].P.Y),
-                               QPointF(Path[i + 2].P.X, Path[i + 2].P.Y), Out.back().Points);
+                               QPointF(Path[i + 2].P.X, Path[i + 2].P.Y), Out[N - 1].Points);
           i += 2;
         }
         break;
       case TPathPointType::CloseFigure:
-        if (!Out.empty()) Out.back().Closed = true;
+        if (N > 0) Out[N - 1].Closed = true;
         break;
     }
   }
+  Out.resize(N);
+}
+
+std::vector<Figure> Figures(const std::vector<TPathPoint>& Path) {
+  std::vector<Figure> Out;
+  Figures(Path, Out);
   return Out;
 }
 
@@ -1764,7 +1779,8 @@ void TCanvas::StrokePath() {
     vec::PathOp(*this, Path, true, false);
     return;
   }
-  const std::vector<Figure> Figs = Figures(I.Path);
+  thread_local std::vector<Figure> Figs;
+  Figures(I.Path, Figs);
   I.Path.clear();
   I.InPath = false;
   Session S(I);
@@ -1784,7 +1800,8 @@ void TCanvas::FillPath() {
     vec::PathOp(*this, Path, false, true);
     return;
   }
-  const std::vector<Figure> Figs = Figures(I.Path);
+  thread_local std::vector<Figure> Figs;
+  Figures(I.Path, Figs);
   I.Path.clear();
   I.InPath = false;
   Session S(I);
@@ -1807,7 +1824,8 @@ void TCanvas::StrokeAndFillPath() {
     vec::PathOp(*this, Path, true, true);
     return;
   }
-  const std::vector<Figure> Figs = Figures(I.Path);
+  thread_local std::vector<Figure> Figs;
+  Figures(I.Path, Figs);
   I.Path.clear();
   I.InPath = false;
   Session S(I);
