@@ -856,9 +856,10 @@ void StrokeWide(const std::vector<Figure>& Figs, const StrokeStyle& St, const TR
   raster::Normalize(Out);
 }
 
-// The pixels of a polyline (closed: back to its first point) with the stroke style.
+// The pixels of a polyline (closed: back to its first point) with the stroke style. Unless
+// Ordered is false, Out is normalized afterwards (a 1-pixel line's runs come in path order).
 void StrokePoints(const StrokeStyle& St, const TPoint* P, int N, bool Closed, const TRect& Win,
-                  Spans& Out, raster::Edges& Edges) {
+                  Spans& Out, raster::Edges& Edges, bool Ordered = true) {
   if (!St.Visible || N <= 0) return;
   if (St.Width <= 1) {
     raster::DashState Dash;
@@ -874,7 +875,7 @@ void StrokePoints(const StrokeStyle& St, const TPoint* P, int N, bool Closed, co
       for (int i = 0; i + 1 < N; ++i) raster::Line(P[i], P[i + 1], Win, D, Out);
       if (Closed && N > 1) raster::Line(P[N - 1], P[0], Win, D, Out);
     }
-    raster::Normalize(Out);
+    if (Ordered) raster::Normalize(Out);
     return;
   }
   thread_local std::vector<Figure> One(1);
@@ -1753,16 +1754,18 @@ void TCanvas::FlattenPath() {
 
 namespace {
 
+// Ordered false leaves 1-pixel runs in path order, some pixels twice: for a paint that gives
+// the same pixel however often it is applied.
 void StrokeFigures(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win,
-                   Spans& Out, raster::Edges& Edges) {
+                   Spans& Out, raster::Edges& Edges, bool Ordered = true) {
   if (!St.Visible) return;
   if (St.Width <= 1) {
     thread_local std::vector<TPoint> Pts;
     for (const Figure& F : Figs) {
       Rounded(F.Points, Pts);
-      StrokePoints(St, Pts.data(), int(Pts.size()), F.Closed, Win, Out, Edges);
+      StrokePoints(St, Pts.data(), int(Pts.size()), F.Closed, Win, Out, Edges, false);
     }
-    raster::Normalize(Out);
+    if (Ordered) raster::Normalize(Out);
     return;
   }
   StrokeWide(Figs, St, Win, Out, Edges);
@@ -1786,8 +1789,12 @@ void TCanvas::StrokePath() {
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
-  StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  // A paint (D & And) ^ Xor gives the same pixel when applied twice exactly when And & Xor is
+  // zero (copy, black, white, ...); an XOR pen must touch each pixel once.
+  const bool Twice = ((PenPt.And[0] & PenPt.Xor[0]) | (PenPt.And[1] & PenPt.Xor[1]) |
+                      (PenPt.And[2] & PenPt.Xor[2])) == 0;
+  StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges, !Twice);
   S.PaintStroke(PenPt);
 }
 

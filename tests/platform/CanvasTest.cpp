@@ -174,6 +174,16 @@ TEST(CanvasXor, EachFigureTouchesEachPixelOnce) {
          C.MoveTo(3, 3);
          C.LineTo(33, 20);
        }},
+      {"stroked path",
+       [](TCanvas& C) {
+         // Its runs cross at the middle and meet at the corners.
+         C.BeginPath();
+         C.Polygon({{5, 5}, {30, 25}, {30, 5}, {5, 25}});
+         C.MoveTo(2, 27);
+         C.LineTo(37, 27);
+         C.EndPath();
+         C.StrokePath();
+       }},
       {"wide ellipse",
        [](TCanvas& C) {
          C.Pen().SetWidth(3);
