@@ -646,6 +646,20 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     const double InnerRun = L - (A.T != Inward ? A.Trim : 0) - (B.T != Inward ? B.Trim : 0);
     if (OuterRun < 0 || InnerRun < 0) return false;
   }
+  {
+    // The ring is taken; where it cannot reach the window (every point of it lies within 1.5
+    // half widths of a corner) there is nothing to draw.
+    double X0 = P[0].x(), X1 = X0, Y0 = P[0].y(), Y1 = Y0;
+    for (const QPointF& Q : P) {
+      X0 = std::min(X0, Q.x());
+      X1 = std::max(X1, Q.x());
+      Y0 = std::min(Y0, Q.y());
+      Y1 = std::max(Y1, Q.y());
+    }
+    const double R = 2 * H + 1;
+    if (X1 + R < Win.Left || X0 - R > Win.Right || Y1 + R < Win.Top || Y0 - R > Win.Bottom)
+      return true;
+  }
   // The points of corner k on both chains, made when a side near the window needs them.
   auto Points = [&](int k) -> Corner& {
     Corner& K = C[std::size_t(k)];
@@ -726,6 +740,9 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   thread_local Spans S;
   raster::Rasterize(E, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S, Win.Left, Win.Right);
   Out.insert(Out.end(), S.begin(), S.end());
+  // A huge figure's buffers are not kept for the rest of the thread's life.
+  raster::ReleaseIfLarge(E);
+  raster::ReleaseIfLarge(S);
   return true;
 }
 
@@ -748,21 +765,6 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
   if (Closed && P.size() > 1 && P.back() == P.front()) P.pop_back();
   const int M = int(P.size());
   if (M < 2) return false;
-  {
-    // A figure whose stroke cannot reach the window (mitres reach at most five widths out)
-    // leaves nothing to draw there: a partial repaint meets many such.
-    double X0 = P[0].x(), X1 = X0, Y0 = P[0].y(), Y1 = Y0;
-    for (const QPointF& Q : P) {
-      X0 = std::min(X0, Q.x());
-      X1 = std::max(X1, Q.x());
-      Y0 = std::min(Y0, Q.y());
-      Y1 = std::max(Y1, Q.y());
-    }
-    const double Reach = 5.0 * St.Width + 2;
-    if (X1 + Reach < Win.Left || X0 - Reach > Win.Right || Y1 + Reach < Win.Top ||
-        Y0 - Reach > Win.Bottom)
-      return true;
-  }
   const int Segs = Closed ? M : M - 1;
   Dir.resize(std::size_t(Segs));
   Len.resize(std::size_t(Segs));

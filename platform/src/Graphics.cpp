@@ -130,14 +130,16 @@ struct TFaceEntry {
   std::shared_ptr<const TFont::Resolved> Face;
 };
 
-// The faces resolved lately. Emptied when the application object goes, while Qt's fonts still
-// exist (the faces hold Qt fonts), and never destroyed at exit, after them.
+// The faces resolved lately, one list per thread (fonts drawn on a worker thread share nothing
+// with the GUI thread's). The GUI thread's list is emptied when the application object goes,
+// while Qt's fonts still exist, and each list goes with its thread.
 std::vector<TFaceEntry>& FaceList() {
-  static std::vector<TFaceEntry>& Faces = *[] {
-    auto* V = new std::vector<TFaceEntry>;
+  thread_local std::vector<TFaceEntry> Faces;
+  static const bool Registered = [] {
     qAddPostRoutine([] { FaceList().clear(); });
-    return V;
+    return true;
   }();
+  (void)Registered;
   return Faces;
 }
 
@@ -145,7 +147,7 @@ std::vector<TFaceEntry>& FaceList() {
 // few fonts, and a canvas takes each shape's font in turn.
 std::shared_ptr<const TFont::Resolved>* FindFace(const TFaceKey& Key) {
   std::vector<TFaceEntry>& Faces = FaceList();
-  static std::size_t Next = 0;
+  thread_local std::size_t Next = 0;
   for (TFaceEntry& E : Faces) {
     if (E.Key == Key) return &E.Face;
   }
@@ -340,6 +342,9 @@ const QFontMetricsF& QtMetrics(const TFont& Font) { return Font.Resolve().Metric
 
 double QtAdvance(const TFont& Font, const String& Text) {
   const TFont::Resolved& R = Font.Resolve();
+  // Labels are short; a long text is measured each time rather than kept.
+  constexpr std::size_t MaxKeptLength = 256;
+  if (Text.size() > MaxKeptLength) return R.Metrics.horizontalAdvance(ToQString(Text));
   if (auto It = R.Advances.find(Text); It != R.Advances.end()) return It->second;
   const double A = R.Metrics.horizontalAdvance(ToQString(Text));
   if (R.Advances.size() >= TFont::Resolved::MaxAdvances) R.Advances.clear();

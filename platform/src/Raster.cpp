@@ -28,6 +28,7 @@ void SortByRows(Spans& S) {
     return;
   }
   thread_local std::vector<std::uint32_t> Start;
+  thread_local std::vector<std::int64_t> PerRow;  // crossings of each row
   thread_local Spans Sorted;
   Start.assign(Rows + 1, 0);
   for (const Span& P : S) ++Start[std::size_t(P.Y - MinY) + 1];
@@ -235,6 +236,7 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, i
   // kept and each row sorts only its own few crossings.
   thread_local std::vector<std::pair<int, int>> RowsOf;  // per edge: first row, end row
   thread_local std::vector<std::uint32_t> Start;
+  thread_local std::vector<std::int64_t> PerRow;        // crossings of each row
   thread_local std::vector<std::pair<int, int>> Cross;  // (start column, direction)
   RowsOf.resize(E.size());
   int Lo = Y1, Hi = Y0;
@@ -247,24 +249,35 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, i
     }
   }
   if (Lo >= Hi) return;
-  if (E.size() <= 64 && RasterizeUpright(E, RowsOf, Mode, Out, XLo, XHi)) return;
-  std::size_t Total = 0;
-  for (const auto& [A, B] : RowsOf) Total += std::size_t(std::max(B - A, 0));
-  // Bands of rows whose crossings fit a bounded buffer, however many edges reach far.
+  if (E.size() <= 64 && RasterizeUpright(E, RowsOf, Mode, Out, XLo, XHi)) {
+    ReleaseIfLarge(RowsOf);
+    return;
+  }
+  // The crossings of every row, from each edge's first and end row.
+  const std::size_t AllRows = std::size_t(Hi - Lo);
+  PerRow.assign(AllRows + 1, 0);
+  for (const auto& [A, B] : RowsOf) {
+    if (A >= B) continue;
+    ++PerRow[std::size_t(A - Lo)];
+    --PerRow[std::size_t(B - Lo)];
+  }
+  for (std::size_t r = 1; r <= AllRows; ++r) PerRow[r] += PerRow[r - 1];
+  // Bands of rows whose crossings fit a bounded buffer (one row at least), however many edges
+  // reach far or crowd into a few rows.
   constexpr std::size_t MaxCrossings = std::size_t(1) << 20;
-  const int Band = Total <= MaxCrossings
-                       ? Hi - Lo
-                       : std::max(1, int(double(Hi - Lo) * double(MaxCrossings) / double(Total)));
-  for (int BandLo = Lo; BandLo < Hi; BandLo += Band) {
-    const int BandHi = std::min(Hi, BandLo + Band);
+  for (int BandLo = Lo; BandLo < Hi;) {
+    int BandHi = BandLo;
+    std::size_t InBand = 0;
+    while (BandHi < Hi && (BandHi == BandLo ||
+                           InBand + std::size_t(PerRow[std::size_t(BandHi - Lo)]) <= MaxCrossings))
+      InBand += std::size_t(PerRow[std::size_t(BandHi++ - Lo)]);
     const std::size_t Rows = std::size_t(BandHi - BandLo);
-    Start.assign(Rows + 1, 0);
-    for (const auto& [A, B] : RowsOf) {
-      for (int Y = std::max(A, BandLo); Y < std::min(B, BandHi); ++Y)
-        ++Start[std::size_t(Y - BandLo) + 1];
-    }
-    for (std::size_t r = 1; r <= Rows; ++r) Start[r] += Start[r - 1];
-    Cross.resize(Start[Rows]);
+    Start.resize(Rows + 1);
+    Start[0] = 0;
+    for (std::size_t r = 0; r < Rows; ++r)
+      Start[r + 1] = Start[r] + std::uint32_t(PerRow[std::size_t(BandLo - Lo) + r]);
+    // Start[r] is where row r's crossings begin; placing them moves it to the row's end.
+    Cross.resize(InBand);
     for (std::size_t k = 0; k < E.size(); ++k) {
       const Edge& Ed = E[k];
       const int A = std::max(RowsOf[k].first, BandLo), B = std::min(RowsOf[k].second, BandHi);
@@ -298,8 +311,12 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, i
         }
       });
     }
+    BandLo = BandHi;
   }
-  if (Cross.capacity() > MaxCrossings) Cross = {};
+  ReleaseIfLarge(Cross);
+  ReleaseIfLarge(RowsOf);
+  ReleaseIfLarge(PerRow);
+  ReleaseIfLarge(Start);
 }
 
 void ConvexSpans(const QPointF* P, int N, const TRect& Window, Spans& Out) {

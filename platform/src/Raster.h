@@ -23,6 +23,13 @@ struct Span {
 };
 using Spans = std::vector<Span>;
 
+// Frees a scratch vector kept per thread once one use made it large, so that one huge figure
+// does not hold its memory for the thread's life.
+template <class V>
+void ReleaseIfLarge(V& Vec) {
+  if (Vec.capacity() > (std::size_t(1) << 16)) V().swap(Vec);
+}
+
 // Sorts by row and column and merges overlapping or touching spans.
 void Normalize(Spans& S);
 // Out = A minus B; both normalized. Out is normalized.

@@ -313,6 +313,74 @@ TEST(Paths, ClosedWideStrokesEqualTheirPiecesDrawnOpen) {
   }
 }
 
+// A clipped stroke (a partial repaint) paints inside its clip what the whole stroke paints
+// there: a sharp corner's mitre reaching in from a figure outside the clip, and a path where one
+// figure far outside the clip decides how the others are stroked.
+TEST(Paths, AClippedStrokeEqualsTheWholeOneInsideTheClip) {
+  struct Case {
+    const char* Name;
+    std::vector<std::vector<TPoint>> Figures;  // closed when the first point is not repeated
+    std::vector<bool> Closed;
+    TGeometricPen Pen;
+    TRect Clip;
+  };
+  const TGeometricPen Flat4{TPenStyle::psSolid, 4, clBlack, TPenEndCap::Flat, TPenJoin::Mitre};
+  const TGeometricPen Square3{TPenStyle::psSolid, 3, clBlack, TPenEndCap::Square, TPenJoin::Mitre};
+  const TGeometricPen Flat10{TPenStyle::psSolid, 10, clBlack, TPenEndCap::Flat, TPenJoin::Mitre};
+  const Case Cases[] = {
+      {"hairpin's mitre",
+       {{{10, 80}, {100, 84}, {10, 88}}},
+       {true},
+       Flat4,
+       Rect(125, 60, 160, 110)},
+      {"sharp polygon",
+       {{{87, 116}, {47, 110}, {64, 124}, {43, 25}, {43, 80}, {20, 88}, {50, 44}, {74, 114}}},
+       {true},
+       Square3,
+       Rect(113, 69, 157, 123)},
+      {"back and forth",
+       {{{112, 53}, {119, 53}, {121, 53}, {113, 53}}},
+       {true},
+       Flat10,
+       Rect(0, 0, 60, 60)},
+      {"a far figure decides",
+       {{{26, 36}, {74, 36}, {74, 124}, {34, 124}, {34, 112}, {26, 112}},
+        {{150, 150}, {159, 152}, {150, 154}}},
+       {true, false},
+       Flat10,
+       Rect(0, 0, 60, 60)},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const TRegion ClipRgn = TRegion::Rectangle(K.Clip);
+    TBitmap Whole, Clipped;
+    for (TBitmap* Bm : {&Whole, &Clipped}) {
+      Bm->SetSize(160, 160);
+      TCanvas& C = Bm->Canvas();
+      if (Bm == &Clipped) C.SelectClipRgn(&ClipRgn);
+      C.SelectGeometricPen(K.Pen);
+      C.BeginPath();
+      for (std::size_t f = 0; f < K.Figures.size(); ++f) {
+        const std::vector<TPoint>& P = K.Figures[f];
+        C.MoveTo(P[0].X, P[0].Y);
+        for (std::size_t i = 1; i < P.size(); ++i) C.LineTo(P[i].X, P[i].Y);
+        if (K.Closed[f]) C.CloseFigure();
+      }
+      C.EndPath();
+      C.StrokePath();
+    }
+    int Differ = 0, Inked = 0;
+    for (int Y = K.Clip.Top; Y < K.Clip.Bottom; ++Y) {
+      for (int X = K.Clip.Left; X < K.Clip.Right; ++X) {
+        Differ += Whole.Canvas().Pixel(X, Y) != Clipped.Canvas().Pixel(X, Y);
+        Inked += Whole.Canvas().Pixel(X, Y) != clWhite;
+      }
+    }
+    EXPECT_EQ(Differ, 0);
+    EXPECT_GT(Inked, 0);
+  }
+}
+
 TEST(Paths, StrokeAndFillWithTheCanvasPen) {
   TBitmap Bm;
   Bm.SetSize(40, 40);
