@@ -616,7 +616,9 @@ void ApplyExtensions(TMyShape& Shape, TStagedRecord& S) {
     T->SetIsBorder(S.Text->IsBorder);
     T->SetIsSolid(S.Text->IsSolid);
     if (S.Text->Lines) {
+      // The record's lines replace the shape's, as every other stored value does.
       T->Lines().BeginUpdate();
+      T->Lines().Clear();
       for (const String& Line : *S.Text->Lines) T->Lines().Add(Line);
       T->Lines().EndUpdate();
       T->SetVAlignment(TVAlignment(S.Text->VAlignment));
@@ -710,9 +712,11 @@ void ApplyBase(TMyShape& Shape, TStagedRecord& S) {
     Shape.SetVisible((*S.FlipsAndVisible)[2]);
   }
   if (S.MultiInfo) {
-    // Most records have no lines: a shape without a list then gets none.
-    if (!S.MultiInfo->empty()) {
+    // The record's lines replace the shape's. Most records have none: a shape without a list
+    // then gets none.
+    if (!S.MultiInfo->empty() || Shape.HasMultiInfo()) {
       Shape.MultiInfo().BeginUpdate();
+      Shape.MultiInfo().Clear();
       for (const String& Line : *S.MultiInfo) Shape.MultiInfo().Add(Line);
       Shape.MultiInfo().EndUpdate();
     }

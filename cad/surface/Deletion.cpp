@@ -154,12 +154,8 @@ bool TZiVAD::DeleteShape(int AShapeId, bool AJournal) {
   if (AJournal) {
     // A shape with nothing attached and no members goes exactly as recorded, unless a handler
     // of the recording could still change it: its undo state then keeps the object, not a copy.
-    // Not with lines of text: a copy made through the record gains a second set of them, and the
-    // undo has always restored such a copy.
-    const auto* Text = ShapeCast<TMyText>(S);
-    const bool Unchanged = S->Children.empty() && S->LinkLines.empty() && !S->IsLinkLine() &&
-                           S->MultiInfo().Count() == 0 && !(Text && Text->Lines().Count() > 0) &&
-                           !OnUndoRedoChange;
+    const bool Unchanged =
+        S->Children.empty() && S->LinkLines.empty() && !S->IsLinkLine() && !OnUndoRedoChange;
     Scratch.LeavingShape = Unchanged ? S : nullptr;
     Scratch.LeavingDeferred = false;
     try {

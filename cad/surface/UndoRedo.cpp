@@ -37,15 +37,6 @@ void CopyShapeExactly(TMyShape& D, TMyShape& S) {
   WriteShapeRecord(S, Record);
   Record.SetPosition(0);
   ReadShapeRecord(D, Record, TRecordVersion::XPh, nullptr);
-  // Reading adds the record's lines of text to those AssignShape copied already.
-  if (S.HasMultiInfo()) {
-    D.MultiInfo().Assign(S.MultiInfo());
-  } else if (D.HasMultiInfo()) {
-    D.MultiInfo().Clear();
-  }
-  if (auto* DT = ShapeCast<TMyText>(&D)) {
-    if (const auto* ST = ShapeCast<TMyText>(&S)) DT->Lines().Assign(ST->Lines());
-  }
   D.Centre = S.Centre;
   D.SetCaptionShow(S.CaptionShow());
   D.SetResizeEnable(S.ResizeEnable());

@@ -300,33 +300,23 @@ struct Session {
 
   void PaintSpans(const Spans& Sp, const TPaint& Pt) {
     if (Pt.Nop()) return;
-    if (!I.HasClip && Pt.K == TPaint::Kind::Solid && (Pt.And[0] | Pt.And[1] | Pt.And[2]) == 0) {
-      // A solid colour in copy mode: outlines are mostly runs of a few pixels, which are stored
-      // directly rather than through the general run painter.
-      const std::uint8_t B = Pt.Xor[0], G = Pt.Xor[1], R = Pt.Xor[2];
-      for (const Span& P : Sp) {
-        if (P.Y < Window.Top || P.Y >= Window.Bottom) continue;
-        const int X0 = std::max(P.X0, Window.Left), X1 = std::min(P.X1, Window.Right);
-        if (X0 >= X1) continue;
-        std::uint8_t* D = S.At(X0, P.Y);
-        if (X1 - X0 >= 8) {
-          SolidRun(D, X1 - X0, Pt.And, Pt.Xor);
-          continue;
-        }
-        for (int X = X0; X < X1; ++X, D += 3) {
-          D[0] = B;
-          D[1] = G;
-          D[2] = R;
-        }
-      }
-      return;
-    }
+    // Outlines are mostly runs of a few pixels: a stored colour goes straight into them.
+    const bool Stores = Pt.Stores();
     for (const Span& P : Sp) {
       if (P.Y < Window.Top || P.Y >= Window.Bottom) continue;
       const int X0 = std::max(P.X0, Window.Left), X1 = std::min(P.X1, Window.Right);
       if (X0 >= X1) continue;
       if (!I.HasClip) {
-        PaintRun(S, P.Y, X0, X1, Pt);
+        if (Stores && X1 - X0 < 8) {
+          std::uint8_t* D = S.At(X0, P.Y);
+          for (int X = X0; X < X1; ++X, D += 3) {
+            D[0] = Pt.Xor[0];
+            D[1] = Pt.Xor[1];
+            D[2] = Pt.Xor[2];
+          }
+        } else {
+          PaintRun(S, P.Y, X0, X1, Pt);
+        }
         continue;
       }
       const auto& R = I.ClipRects;
@@ -601,6 +591,10 @@ QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S) {
 // or the width leaves an offset side turned round (a figure too small or thin for the pen); that
 // is decided from the whole figure, whatever part of it the window shows, so that a partial
 // repaint strokes a figure as the full one does.
+// How far from its corner a point of a ring reaches: a corner turning by 90 degrees at most puts
+// its mitre within 1.5 half widths.
+double RingReach(double H) { return 2 * H; }
+
 bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
                 const std::vector<double>& Len, double H, bool Mitre, const TRect& Win,
                 Spans& Out) {
@@ -647,8 +641,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     if (OuterRun < 0 || InnerRun < 0) return false;
   }
   {
-    // The ring is taken; where it cannot reach the window (every point of it lies within 1.5
-    // half widths of a corner) there is nothing to draw.
+    // The ring is taken; where it cannot reach the window there is nothing to draw.
     double X0 = P[0].x(), X1 = X0, Y0 = P[0].y(), Y1 = Y0;
     for (const QPointF& Q : P) {
       X0 = std::min(X0, Q.x());
@@ -656,7 +649,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
       Y0 = std::min(Y0, Q.y());
       Y1 = std::max(Y1, Q.y());
     }
-    const double R = 2 * H + 1;
+    const double R = RingReach(H) + 1;
     if (X1 + R < Win.Left || X0 - R > Win.Right || Y1 + R < Win.Top || Y0 - R > Win.Bottom)
       return true;
   }
@@ -694,9 +687,8 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   // Each chain as edges: the corners' own sides, and between them each side's run along the
   // very line of its segment rectangle, so that a pixel centre on that line falls as it does for
   // the rectangle. The inside goes round the other way, so it cuts itself out by the winding rule.
-  // Only what reaches the window's rows can cross them: a partial repaint skips the rest. Every
-  // point of a corner lies within 1.5 half widths of it.
-  const double RowLo = Win.Top - 1.0, RowHi = Win.Bottom + 1.0, Reach = 2 * H;
+  // Only what reaches the window's rows can cross them: a partial repaint skips the rest.
+  const double RowLo = Win.Top - 1.0, RowHi = Win.Bottom + 1.0, Reach = RingReach(H);
   auto Reaches = [&](double YA, double YB) {
     return std::max(YA, YB) >= RowLo && std::min(YA, YB) <= RowHi;
   };
@@ -1693,9 +1685,8 @@ std::vector<TPathPoint> TCanvas::GetPath() const {
 
 namespace {
 
-// The path's figures with curves replaced by points on them.
-// The figures of a path into Out, whose storage is kept from call to call (a shape draws a
-// path or two each time it is painted).
+// The path's figures with curves replaced by points on them, into Out, whose storage is kept
+// from call to call (a shape draws a path or two each time it is painted).
 void Figures(const std::vector<TPathPoint>& Path, std::vector<Figure>& Out) {
   std::size_t N = 0;
   auto Start = [&](QPointF Q) {
@@ -1736,6 +1727,15 @@ std::vector<Figure> Figures(const std::vector<TPathPoint>& Path) {
   std::vector<Figure> Out;
   Figures(Path, Out);
   return Out;
+}
+
+// Ends the path the canvas recorded and gives its figures, kept in storage of this thread's.
+const std::vector<Figure>& TakeFigures(TCanvas::Impl& I) {
+  thread_local std::vector<Figure> Figs;
+  Figures(I.Path, Figs);
+  I.Path.clear();
+  I.InPath = false;
+  return Figs;
 }
 
 }  // namespace
@@ -1784,19 +1784,12 @@ void TCanvas::StrokePath() {
     vec::PathOp(*this, Path, true, false);
     return;
   }
-  thread_local std::vector<Figure> Figs;
-  Figures(I.Path, Figs);
-  I.Path.clear();
-  I.InPath = false;
+  const std::vector<Figure>& Figs = TakeFigures(I);
   Session S(I);
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
-  // A paint (D & And) ^ Xor gives the same pixel when applied twice exactly when And & Xor is
-  // zero (copy, black, white, ...); an XOR pen must touch each pixel once.
-  const bool Twice = ((PenPt.And[0] & PenPt.Xor[0]) | (PenPt.And[1] & PenPt.Xor[1]) |
-                      (PenPt.And[2] & PenPt.Xor[2])) == 0;
-  StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges, !Twice);
+  StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges, !PenPt.SameWhenTwice());
   S.PaintStroke(PenPt);
 }
 
@@ -1809,10 +1802,7 @@ void TCanvas::FillPath() {
     vec::PathOp(*this, Path, false, true);
     return;
   }
-  thread_local std::vector<Figure> Figs;
-  Figures(I.Path, Figs);
-  I.Path.clear();
-  I.InPath = false;
+  const std::vector<Figure>& Figs = TakeFigures(I);
   Session S(I);
   if (!S.Ok) return;
   TPaint BrushPt;
@@ -1833,10 +1823,7 @@ void TCanvas::StrokeAndFillPath() {
     vec::PathOp(*this, Path, true, true);
     return;
   }
-  thread_local std::vector<Figure> Figs;
-  Figures(I.Path, Figs);
-  I.Path.clear();
-  I.InPath = false;
+  const std::vector<Figure>& Figs = TakeFigures(I);
   Session S(I);
   if (!S.Ok) return;
   TPaint BrushPt;

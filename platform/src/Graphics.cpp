@@ -119,7 +119,8 @@ namespace {
 // What a face is resolved from; fonts that agree on it share one resolved face.
 struct TFaceKey {
   String Name;
-  int Height, PixelsPerInch, Width, Style;
+  int Height, PixelsPerInch, Width;
+  std::uint32_t Style;
   TFontPitch Pitch;
   TFontQuality Quality;
   bool operator==(const TFaceKey&) const = default;
@@ -283,12 +284,8 @@ void TFont::Assign(const TPersistent& Source) {
 
 const TFont::Resolved& TFont::Resolve() const {
   if (FResolved) return *FResolved;
-  std::shared_ptr<const Resolved>* Shared = FindFace(
-      {FName, FHeight, FPixelsPerInch, FWidth,
-       int(FStyle.Contains(TFontStyle::fsBold)) | int(FStyle.Contains(TFontStyle::fsItalic)) << 1 |
-           int(FStyle.Contains(TFontStyle::fsUnderline)) << 2 |
-           int(FStyle.Contains(TFontStyle::fsStrikeOut)) << 3,
-       FPitch, FQuality});
+  std::shared_ptr<const Resolved>* Shared =
+      FindFace({FName, FHeight, FPixelsPerInch, FWidth, FStyle.Raw(), FPitch, FQuality});
   if (*Shared) {
     FResolved = *Shared;
     return *FResolved;

@@ -93,6 +93,13 @@ struct TPaint {
     return K != Kind::Tile && And[0] == 0xFF && And[1] == 0xFF && And[2] == 0xFF && Xor[0] == 0 &&
            Xor[1] == 0 && Xor[2] == 0;
   }
+  // One colour stored as it is (copy mode and the like): the pixel is Xor whatever it was.
+  [[nodiscard]] bool Stores() const { return K == Kind::Solid && (And[0] | And[1] | And[2]) == 0; }
+  // (D & And) ^ Xor applied twice gives the pixel it gives once exactly when And & Xor is zero
+  // (copy, black, white, ...); an XOR pen must touch each pixel once.
+  [[nodiscard]] bool SameWhenTwice() const {
+    return K == Kind::Solid && ((And[0] & Xor[0]) | (And[1] & Xor[1]) | (And[2] & Xor[2])) == 0;
+  }
 };
 
 TPaint SolidPaint(TColor Rgb, TPenMode Mode);

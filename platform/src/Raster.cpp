@@ -28,7 +28,6 @@ void SortByRows(Spans& S) {
     return;
   }
   thread_local std::vector<std::uint32_t> Start;
-  thread_local std::vector<std::int64_t> PerRow;  // crossings of each row
   thread_local Spans Sorted;
   Start.assign(Rows + 1, 0);
   for (const Span& P : S) ++Start[std::size_t(P.Y - MinY) + 1];
@@ -154,10 +153,6 @@ int FirstRow(double V) {
   if (Y > -2e9 && Y - 0.5 >= V) return Y - 1;
   return Y;
 }
-
-}  // namespace
-
-namespace {
 
 // The spans of a row's sorted crossings by Mode, columns cut to XLo..XHi-1, appended to Out.
 template <class Emit>

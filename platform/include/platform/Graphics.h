@@ -177,8 +177,8 @@ class TFont : public TGraphicsObject {
   }
 
   // The face this description resolves to at its pixel height, with its metrics: built on first
-  // use, kept until a property changes, and shared with the fonts assigned from this one (a
-  // canvas takes each shape's font in turn). Its contents are the layer's own; Qt-facing code
+  // use, kept until a property changes, and shared with the other fonts of the same description
+  // (a canvas takes each shape's font in turn). Its contents are the layer's own; Qt-facing code
   // reads them through platform/QtGraphics.h.
   struct Resolved;
   [[nodiscard]] const Resolved& Resolve() const;

@@ -196,12 +196,14 @@ TEST(UndoRedo, UndoingALayerDeletionBringsTheLayerBack) {
   EXPECT_EQ(Cad.LayerCount(), 3);
 }
 
-// Lines of text a shape holds: its info lines, and a text shape's own lines.
+// Lines of text a shape holds: its info lines, and a text shape's own lines. A handler of the
+// undo state makes the deletion keep a copy through the shape's record, not the shape itself.
 TEST(UndoRedo, LinesOfTextComeBackOnceAndAsTheyWere) {
   for (const bool TextLines : {false, true}) {
     SCOPED_TRACE(TextLines ? "text lines" : "info lines");
     TZiVAD Cad;
     Cad.SetBounds(0, 0, 200, 100);
+    Cad.OnUndoRedoChange = [](TObject*) {};
     TMyShape* S = TextLines ? test::StoreByClass(Cad, "TMyText", Box(10, 10, 90, 40))
                             : AddBox(Cad, "A", 10, 10, 40, 40);
     S->SetName("A");

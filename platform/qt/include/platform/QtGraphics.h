@@ -21,8 +21,8 @@ void FromQImage(TBitmap& Bitmap, const QImage& Image);
 // valid until a property of the font changes.
 [[nodiscard]] const QFont& QtFont(const TFont& Font);
 [[nodiscard]] const QFontMetricsF& QtMetrics(const TFont& Font);
-// The advance of Text in the font: QtMetrics(Font).horizontalAdvance(Text), remembered for the
-// last few texts measured in it (a repaint measures every text shape's lines again).
+// The advance of Text in the font: QtMetrics(Font).horizontalAdvance(Text), remembered for up
+// to 512 short texts measured in its face (a repaint measures every text shape's lines again).
 [[nodiscard]] double QtAdvance(const TFont& Font, const String& Text);
 
 }  // namespace platform
