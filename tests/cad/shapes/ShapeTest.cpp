@@ -452,25 +452,26 @@ TEST_F(ShapeTest, AFontChangeOfAGroupStillReachesMembersThatShareTheirFont) {
   EXPECT_EQ(Other->FontLook().Size(), 8);
 }
 
-struct CopyOfFont {
+// A copying case: whether the source, and whether the target, has its own part before the copy.
+struct CopyCase {
   const char* Label;
-  bool SourceOwnsFont;
-  bool TargetOwnsFont;
+  bool Source;
+  bool Target;
 };
 
-class CopyingFonts : public ShapeTest, public ::testing::WithParamInterface<CopyOfFont> {};
+class CopyingFonts : public ShapeTest, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(CopyingFonts, TheCopysFontIsEqualAndChangesApart) {
-  const CopyOfFont& R = GetParam();
+  const CopyCase& R = GetParam();
   Surface.Font().SetName("Courier New");
   TMyPolygon* S = Add<TMyPolygon>(Square);
   TMyPolygon* T = Add<TMyPolygon>(Square);
   Surface.Font().SetName("Arial");
-  if (R.SourceOwnsFont) S->Font().SetSize(19);
-  if (R.TargetOwnsFont) T->Font().SetColor(clLime);
+  if (R.Source) S->Font().SetSize(19);
+  if (R.Target) T->Font().SetColor(clLime);
   T->AssignShape(*S);
   EXPECT_EQ(T->FontLook(), S->FontLook());
-  EXPECT_EQ(T->FontLook().Size(), R.SourceOwnsFont ? 19 : 8);
+  EXPECT_EQ(T->FontLook().Size(), R.Source ? 19 : 8);
   EXPECT_EQ(T->FontLook().Name(), "Courier New");
 
   T->Font().SetColor(clRed);
@@ -481,10 +482,10 @@ TEST_P(CopyingFonts, TheCopysFontIsEqualAndChangesApart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shape, CopyingFonts,
-                         ::testing::Values(CopyOfFont{"BothShare", false, false},
-                                           CopyOfFont{"SourceOwns", true, false},
-                                           CopyOfFont{"TargetOwns", false, true},
-                                           CopyOfFont{"BothOwn", true, true}),
+                         ::testing::Values(CopyCase{"BothShare", false, false},
+                                           CopyCase{"SourceOwns", true, false},
+                                           CopyCase{"TargetOwns", false, true},
+                                           CopyCase{"BothOwn", true, true}),
                          [](const auto& Info) { return std::string(Info.param.Label); });
 
 TEST_F(ShapeTest, TextPaintsAlikeWithTheSharedFontAndTheShapesOwn) {
@@ -526,23 +527,17 @@ void FillParts(TMyShape& S, TGradientStyle Style, TColor Begin, const String& Ma
   S.UserData()->AddItem("k", Mark);
 }
 
-struct CopyOfParts {
-  const char* Label;
-  bool SourceHasParts;
-  bool TargetHasParts;
-};
-
-class CopyingParts : public ShapeTest, public ::testing::WithParamInterface<CopyOfParts> {};
+class CopyingParts : public ShapeTest, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(CopyingParts, TheCopyHasExactlyTheSourcesPartsInItsOwnObjects) {
-  const CopyOfParts& R = GetParam();
+  const CopyCase& R = GetParam();
   TMyPolygon* S = Add<TMyPolygon>(Square);
-  if (R.SourceHasParts) FillParts(*S, TGradientStyle::gsLinearH, clRed, "source");
+  if (R.Source) FillParts(*S, TGradientStyle::gsLinearH, clRed, "source");
   TMyPolygon* T = Add<TMyPolygon>(Square);
-  if (R.TargetHasParts) FillParts(*T, TGradientStyle::gsLinearV, clBlue, "target");
+  if (R.Target) FillParts(*T, TGradientStyle::gsLinearV, clBlue, "target");
   // Whoever holds the target's picture or lines keeps holding the target's own objects.
-  TBitmap* Picture = R.TargetHasParts ? T->FillBitmap.get() : nullptr;
-  TStrings* Lines = R.TargetHasParts ? &T->MultiInfo() : nullptr;
+  TBitmap* Picture = R.Target ? T->FillBitmap.get() : nullptr;
+  TStrings* Lines = R.Target ? &T->MultiInfo() : nullptr;
 
   T->AssignShape(*S);
   if (Picture) {
@@ -554,8 +549,8 @@ TEST_P(CopyingParts, TheCopyHasExactlyTheSourcesPartsInItsOwnObjects) {
   ASSERT_EQ(T->FillBitmap->Width(), W);
   ASSERT_EQ(T->FillBitmap->Height(), H);
   EXPECT_EQ(T->FillBitmap->PixelFormat(), TPixelFormat::pf24bit);
-  EXPECT_EQ(S->FillBitmap->Empty(), !R.SourceHasParts);
-  if (R.SourceHasParts) {
+  EXPECT_EQ(S->FillBitmap->Empty(), !R.Source);
+  if (R.Source) {
     for (TPoint P : {TPoint{0, 0}, TPoint{W / 2, H / 2}, TPoint{W - 1, H - 1}})
       EXPECT_EQ(T->FillBitmap->Canvas().Pixel(P.X, P.Y), S->FillBitmap->Canvas().Pixel(P.X, P.Y));
   }
@@ -567,17 +562,17 @@ TEST_P(CopyingParts, TheCopyHasExactlyTheSourcesPartsInItsOwnObjects) {
   T->MultiInfo().Add("more");
   T->UserData()->AddItem("k2", "more");
   T->FillBitmap->SetSize(2, 2);
-  EXPECT_EQ(S->MultiInfo().Count(), R.SourceHasParts ? 1 : 0);
-  EXPECT_EQ(S->UserData()->ItemCount(), R.SourceHasParts ? 1 : 0);
+  EXPECT_EQ(S->MultiInfo().Count(), R.Source ? 1 : 0);
+  EXPECT_EQ(S->UserData()->ItemCount(), R.Source ? 1 : 0);
   EXPECT_EQ(S->FillBitmap->Width(), W);
   EXPECT_EQ(S->FillBitmap->Height(), H);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shape, CopyingParts,
-                         ::testing::Values(CopyOfParts{"NeitherHasParts", false, false},
-                                           CopyOfParts{"OnlyTheSourceHasParts", true, false},
-                                           CopyOfParts{"OnlyTheTargetHasParts", false, true},
-                                           CopyOfParts{"BothHaveParts", true, true}),
+                         ::testing::Values(CopyCase{"NeitherHasParts", false, false},
+                                           CopyCase{"OnlyTheSourceHasParts", true, false},
+                                           CopyCase{"OnlyTheTargetHasParts", false, true},
+                                           CopyCase{"BothHaveParts", true, true}),
                          [](const auto& Info) { return std::string(Info.param.Label); });
 
 TEST_F(ShapeTest, LinesOfOneShapeNeverShowOnAnotherAndTheirEventFires) {
