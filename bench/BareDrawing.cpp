@@ -72,6 +72,12 @@ double BareDrawing::Ink(int Left, int Top, int Right, int Bottom) const {
   return double(Inked) / (double(Right - Left) * double(Bottom - Top));
 }
 
+double BareDrawing::Digest(int Left, int Top, int Right, int Bottom) const {
+  return PixelDigest(Left, Top, Right, Bottom, [&](int X, int Y) {
+    return std::uint32_t(reinterpret_cast<const QRgb*>(FImage.constScanLine(Y))[X] & 0xFFFFFFu);
+  });
+}
+
 void RegisterBare() { RegisterRepaintOnly<BareDrawing>("bare"); }
 
 }  // namespace bench

@@ -21,6 +21,8 @@ class BareDrawing {
   void SetZoom(double Factor) { FZoom = Factor; }
   [[nodiscard]] std::size_t Count() const { return FItems.size(); }
   [[nodiscard]] double Ink(int Left, int Top, int Right, int Bottom) const;
+  // PixelDigest of the area.
+  [[nodiscard]] double Digest(int Left, int Top, int Right, int Bottom) const;
 
  private:
   void DrawItems(class QPainter& P) const;

@@ -112,6 +112,16 @@ double OursDrawing::Ink(int Left, int Top, int Right, int Bottom) const {
   return double(Inked) / (double(Width) * double(Height));
 }
 
+double OursDrawing::Digest(int Left, int Top, int Right, int Bottom) const {
+  const platform::TBitmap& Front = FSurface->FrontImage();
+  return PixelDigest(Left, Top, std::min(Right, Front.Width()), std::min(Bottom, Front.Height()),
+                     [&](int X, int Y) {
+                       const auto& P =
+                           reinterpret_cast<const platform::TRGBTriple*>(Front.ScanLine(Y))[X];
+                       return std::uint32_t(P.R) << 16 | std::uint32_t(P.G) << 8 | P.B;
+                     });
+}
+
 // The hit test of hovering: the first shape from the top of the z-order down that is not a
 // group member and contains the point.
 bool OursDrawing::TopmostAt(BenchPoint P) { return FSurface->TopShapeAt({P.X, P.Y}) != nullptr; }

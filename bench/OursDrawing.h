@@ -35,6 +35,8 @@ class OursDrawing {
   [[nodiscard]] std::size_t Count() const;
   // Share of the front image's pixels in the area that are not white.
   [[nodiscard]] double Ink(int Left, int Top, int Right, int Bottom) const;
+  // PixelDigest of the area.
+  [[nodiscard]] double Digest(int Left, int Top, int Right, int Bottom) const;
   [[nodiscard]] cad::TZiVAD& Surface() { return *FSurface; }
   // The surface builds its spatial index at the first paint or hit test, not when adding.
   [[nodiscard]] double IndexSeconds() const { return 0; }

@@ -131,6 +131,12 @@ double PeerDrawing::Ink(int Left, int Top, int Right, int Bottom) const {
   return double(Inked) / (double(Right - Left) * double(Bottom - Top));
 }
 
+double PeerDrawing::Digest(int Left, int Top, int Right, int Bottom) const {
+  return PixelDigest(Left, Top, Right, Bottom, [&](int X, int Y) {
+    return std::uint32_t(reinterpret_cast<const QRgb*>(FImage.constScanLine(Y))[X] & 0xFFFFFFu);
+  });
+}
+
 bool PeerDrawing::TopmostAt(BenchPoint P) {
   return FScene.itemAt(QPointF(P.X, P.Y), QTransform()) != nullptr;
 }

@@ -38,6 +38,8 @@ class PeerDrawing {
   [[nodiscard]] std::size_t Count() const { return FItems.size(); }
   // Share of the pixels in the area that are not white: shows that a paint drew the shapes.
   [[nodiscard]] double Ink(int Left, int Top, int Right, int Bottom) const;
+  // PixelDigest of the area.
+  [[nodiscard]] double Digest(int Left, int Top, int Right, int Bottom) const;
   // Seconds the last Add or DeleteAll spent bringing the index up to date (part of its time).
   [[nodiscard]] double IndexSeconds() const { return FIndexSeconds; }
 

@@ -3,13 +3,15 @@
 //   found?, Count(), SetZoom(factor), Drag(item, moves, step) (the item selected and dragged by
 //   moves mouse moves of step pixels each, then what changed painted), IndexSeconds() (how much of
 //   the last Add or DeleteAll went into a spatial index), Ink(area) (share of non-white pixels in
-//   the picture: both sides must have drawn alike).
+//   the picture: both sides must have drawn alike), Digest(area) (a hash of the area's pixels: a
+//   change that must not move a pixel leaves it as it was).
 // The bare side (a QPainter loop over the items) has only what the repaint workloads need.
 // Building a drawing is outside the timed region except where building is the workload.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,20 @@ namespace bench {
 
 // Fixed iteration counts where one iteration has to build a whole drawing first, so that the
 // whole run stays within minutes; the others let the library pick with a minimum time.
+// FNV-1a over the rows of an area, each pixel given as 0x00RRGGBB by Pixel(X, Y); 32 bits, so
+// that the counter (a double) holds it exactly.
+template <class PixelAt>
+double PixelDigest(int Left, int Top, int Right, int Bottom, PixelAt&& Pixel) {
+  std::uint32_t H = 2166136261u;
+  for (int Y = Top; Y < Bottom; ++Y) {
+    for (int X = Left; X < Right; ++X) {
+      const std::uint32_t C = Pixel(X, Y);
+      for (int Shift = 0; Shift < 24; Shift += 8) H = (H ^ ((C >> Shift) & 0xFFu)) * 16777619u;
+    }
+  }
+  return double(H);
+}
+
 inline int AddIterations(int N) { return N <= 1000 ? 20 : N <= 10000 ? 5 : 2; }
 inline int DeleteIterations(int N) { return N <= 1000 ? 10 : N <= 10000 ? 2 : 1; }
 
@@ -32,6 +48,7 @@ void FullRepaint(benchmark::State& State, int N) {
   for (auto _ : State) D.RepaintAll();
   State.counters["shapes"] = double(D.Count());
   State.counters["ink"] = D.Ink(0, 0, PageWidth, PageHeight);
+  State.counters["digest"] = D.Digest(0, 0, PageWidth, PageHeight);
 }
 
 template <class Side>
@@ -42,6 +59,7 @@ void PartialRepaint(benchmark::State& State, int N) {
   for (auto _ : State) D.RepaintPart();
   State.counters["shapes"] = double(D.Count());
   State.counters["ink"] = D.Ink(PartLeft, PartTop, PartLeft + PartSize, PartTop + PartSize);
+  State.counters["digest"] = D.Digest(PartLeft, PartTop, PartLeft + PartSize, PartTop + PartSize);
 }
 
 // The full repaint at another zoom: at 0.5 the drawing fills a quarter of the page, at 2 a
@@ -55,6 +73,7 @@ void ZoomRepaint(benchmark::State& State, int N, double Factor) {
   for (auto _ : State) D.RepaintAll();
   State.counters["shapes"] = double(D.Count());
   State.counters["ink"] = D.Ink(0, 0, PageWidth, PageHeight);
+  State.counters["digest"] = D.Digest(0, 0, PageWidth, PageHeight);
 }
 
 // The full repaint with lines, polygons and texts among the rectangles and ellipses.
@@ -66,6 +85,7 @@ void KindsRepaint(benchmark::State& State, int N) {
   for (auto _ : State) D.RepaintAll();
   State.counters["shapes"] = double(D.Count());
   State.counters["ink"] = D.Ink(0, 0, PageWidth, PageHeight);
+  State.counters["digest"] = D.Digest(0, 0, PageWidth, PageHeight);
 }
 
 // One shape in the middle of the z-order dragged DragMoves times by DragStep pixels, to the right

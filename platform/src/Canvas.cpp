@@ -749,12 +749,36 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
   thread_local std::vector<QPointF> P, Dir;
   thread_local std::vector<double> Len;
   P.clear();
+  // A point straight on between its neighbours makes no corner: the segment rectangles on
+  // either side of it are one rectangle. Rounded curves have runs of such points, and every
+  // corner dropped is a wedge fewer to build and scan. Only half pixels below 2^24 are merged,
+  // where the cross product is exact.
+  bool Exact = true;
+  auto Between = [](const QPointF& A, const QPointF& B, const QPointF& C) {
+    const QPointF U = B - A, V = C - B;
+    return U.x() * V.y() == U.y() * V.x() && QPointF::dotProduct(U, V) > 0;
+  };
   // Points name pixels; the stroke is centred on the pixel centres.
   for (int i = 0; i < N; ++i) {
     const QPointF Q = Raw[i] + QPointF(St.Centre, St.Centre);
-    if (P.empty() || P.back() != Q) P.push_back(Q);
+    if (!P.empty() && P.back() == Q) continue;
+    const double X2 = 2 * Q.x(), Y2 = 2 * Q.y();
+    Exact = Exact && std::fabs(X2) < 0x1p25 && std::fabs(Y2) < 0x1p25 && X2 == std::trunc(X2) &&
+            Y2 == std::trunc(Y2);
+    if (Exact && P.size() >= 2 && Between(P[P.size() - 2], P.back(), Q)) {
+      P.back() = Q;
+    } else {
+      P.push_back(Q);
+    }
   }
   if (Closed && P.size() > 1 && P.back() == P.front()) P.pop_back();
+  if (Closed && Exact) {
+    // The same across the point where the figure closes.
+    while (P.size() >= 3 && Between(P[P.size() - 2], P.back(), P.front())) P.pop_back();
+    std::size_t Drop = 0;
+    while (P.size() - Drop >= 3 && Between(P.back(), P[Drop], P[Drop + 1])) ++Drop;
+    P.erase(P.begin(), P.begin() + std::ptrdiff_t(Drop));
+  }
   const int M = int(P.size());
   if (M < 2) return false;
   const int Segs = Closed ? M : M - 1;
