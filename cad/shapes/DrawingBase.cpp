@@ -125,13 +125,31 @@ std::optional<TGeometricPen> TMyShape::SelectGeometricPen(TCanvas& Canvas, TPenS
 
 void TMyShape::FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool Fill, int Count) {
   Count = std::clamp(Count, 0, int(Pts.size()));
+  TBrush Grey;
+  TBrush& FillBrush = FillBrushFor(Canvas, FBrush, Grey);
+  if (Fill && Count == int(Pts.size()) && Count >= 3 && FGradientStyle == TGradientStyle::gsNone &&
+      !Canvas.IsVector() && Canvas.Pen().Mode() == TPenMode::pmCopy &&
+      Canvas.Brush() == FillBrush) {
+    // The same fill and outline from one call: no region to build, the pixels painted once.
+    Canvas.SelectClipRgn(nullptr);
+    bool Selected = false;
+    const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
+    const TPolyFillMode Mode = Canvas.PolyFillMode();
+    Canvas.SetPolyFillMode(TPolyFillMode::WINDING);
+    Canvas.BeginPath();
+    Canvas.Polygon(Pts);
+    Canvas.EndPath();
+    Canvas.StrokeAndFillPath();
+    Canvas.SetPolyFillMode(Mode);
+    if (Selected) Canvas.RestoreGeometricPen(Old);
+    return;
+  }
   if (Fill && Count > 0) {
     const TRegion Rgn = TRegion::Polygon(Pts.data(), Count, TPolyFillMode::WINDING);
     if (FGradientStyle != TGradientStyle::gsNone) PaintGradientInRegion(Canvas, Rgn);
     // A clear brush fills nothing, so a gradient painted above stays visible. A monochrome
     // printer gets the grey of the brush, as the canvas brush PrepareCanvas set.
-    TBrush Grey;
-    Canvas.FillRgn(Rgn, FillBrushFor(Canvas, FBrush, Grey));
+    Canvas.FillRgn(Rgn, FillBrush);
     Canvas.SelectClipRgn(nullptr);
   }
   if (Pts.empty()) return;

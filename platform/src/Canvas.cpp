@@ -335,7 +335,9 @@ struct Session {
     Spans& Brushes = I.BrushSpans;
     const Spans& Pens = I.PenSpans;
     if (!BrushOk) Brushes.clear();
-    if (!Brushes.empty() && !Pens.empty()) {
+    // A pen that stores its colour covers whatever the brush put under it; only a pen that mixes
+    // with what lies below needs the brush's spans cut out.
+    if (!Brushes.empty() && !Pens.empty() && !PenPt.Stores()) {
       raster::Subtract(Brushes, Pens, I.Tmp);
       Brushes.swap(I.Tmp);
     }
@@ -1859,8 +1861,10 @@ void TCanvas::StrokeAndFillPath() {
     raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans,
                       S.Window.Left, S.Window.Right);
   }
-  StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  // The pen's runs need order only where they are cut out of the brush's or painted once each.
+  StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges,
+                !PenPt.SameWhenTwice() || (HasBrush && !PenPt.Stores()));
   S.PaintFigure(HasBrush, BrushPt, PenPt);
 }
 
