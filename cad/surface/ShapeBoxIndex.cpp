@@ -115,6 +115,7 @@ void TShapeBoxIndex::Measure(TZiVAD& S, std::size_t i) {
   double MaxX = -MinX, MaxY = -MinX;
   int PenWidth = 1;
   double Reach = 0;
+  bool Anchored = false;
   auto Add = [&](TMyPoint P) {
     MinX = std::min(MinX, double(P.X));
     MinY = std::min(MinY, double(P.Y));
@@ -124,6 +125,7 @@ void TShapeBoxIndex::Measure(TZiVAD& S, std::size_t i) {
   auto Visit = [&](TMyShape& M) {
     for (const TMyPoint& P : M.Points) Add(P);
     for (const TMyPoint& P : M.Anchors) Add(P);
+    Anchored = Anchored || !M.Anchors.empty();
     PenWidth = std::max(PenWidth, M.Pen().Width());
     const TPaintReach Own = M.PaintReach(Z);
     Reach = std::max(Reach, Own.Pixels);
@@ -153,6 +155,8 @@ void TShapeBoxIndex::Measure(TZiVAD& S, std::size_t i) {
     E.T = MinY * Z - M;
     E.R = MaxX * Z + M;
     E.B = MaxY * Z + M;
+    // Anchor marks are the only marks painted with the shapes.
+    if (!Anchored) E.PaintInset = float(Marks);
   }
 }
 
@@ -248,7 +252,8 @@ void TShapeBoxIndex::PaintCandidates(TZiVAD& S, const TRect& R, std::vector<std:
       const TShapeBox& E = FBoxes[I];
       if (!E.Top) return;
       const bool Meets = E.Unbounded || (E.TL <= E.TR && BoxMeetsRect(E.TL, E.TT, E.TR, E.TB, R)) ||
-                         (E.L <= E.R && BoxMeetsRect(E.L, E.T, E.R, E.B, R));
+                         (E.L <= E.R && BoxMeetsRect(E.L + E.PaintInset, E.T + E.PaintInset,
+                                                     E.R - E.PaintInset, E.B - E.PaintInset, R));
       if (Meets) Out.push_back(I);
     };
     int C0, R0, C1, R1;
