@@ -115,7 +115,6 @@ void TShapeBoxIndex::Measure(TZiVAD& S, std::size_t i) {
   double MaxX = -MinX, MaxY = -MinX;
   int PenWidth = 1;
   double Reach = 0;
-  bool Anchored = false;
   auto Add = [&](TMyPoint P) {
     MinX = std::min(MinX, double(P.X));
     MinY = std::min(MinY, double(P.Y));
@@ -125,7 +124,6 @@ void TShapeBoxIndex::Measure(TZiVAD& S, std::size_t i) {
   auto Visit = [&](TMyShape& M) {
     for (const TMyPoint& P : M.Points) Add(P);
     for (const TMyPoint& P : M.Anchors) Add(P);
-    Anchored = Anchored || !M.Anchors.empty();
     PenWidth = std::max(PenWidth, M.Pen().Width());
     const TPaintReach Own = M.PaintReach(Z);
     Reach = std::max(Reach, Own.Pixels);
@@ -155,8 +153,9 @@ void TShapeBoxIndex::Measure(TZiVAD& S, std::size_t i) {
     E.T = MinY * Z - M;
     E.R = MaxX * Z + M;
     E.B = MaxY * Z + M;
-    // Anchor marks are the only marks painted with the shapes.
-    if (!Anchored) E.PaintInset = float(Marks);
+    // Handles are drawn over a repaint, not in it; the anchors' crosses painted with the shapes
+    // reach 3 pixels with a 1-pixel pen, well inside the pen's margin.
+    E.PaintInset = float(Marks);
   }
 }
 

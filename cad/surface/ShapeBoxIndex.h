@@ -24,8 +24,8 @@ struct TShapeBox {
   // The union of the boxes the members' info texts may cover; TL > TR when none shows one.
   double TL = 1, TT = 1, TR = 0, TB = 0;
   const TMyShape* Shape = nullptr;
-  // How far inside that box what the tree paints in a repaint ends: the marks' margin of a tree
-  // with no anchor (handles are drawn over the repaint, not in it).
+  // How far inside that box what the tree paints in a repaint ends: the marks' margin, which the
+  // drag's repaint areas keep for the handles.
   float PaintInset = 0;
   int LayerId = 0;
   bool Top = false;        // ParentIndex == -1: painted on its own, not by a group

@@ -514,12 +514,19 @@ struct StrokeStyle {
   Qt::PenJoinStyle Join = Qt::RoundJoin;
   // Where a stroke is centred in the device pixels of the canvas pixel a point names.
   double Centre = 0.5;
+  // The canvas origin in device pixels. Wide strokes are worked out with the points moved back
+  // by it, so that a figure drawn through any origin (a partial repaint sets one) meets the same
+  // rounding and covers the same pixels.
+  int FrameX = 0, FrameY = 0;
 };
 
 // Widths are in canvas pixels times the device scale: on a scaled canvas even a thin pen is
 // stroked as an outline, and keeps its dashes.
-StrokeStyle CurrentStroke(TPen& Pen, const std::optional<TGeometricPen>& Geo, int Scale) {
+StrokeStyle CurrentStroke(TPen& Pen, const std::optional<TGeometricPen>& Geo, int Scale,
+                          TPoint Frame) {
   StrokeStyle S;
+  S.FrameX = Frame.X;
+  S.FrameY = Frame.Y;
   if (Geo) {
     S.Geometric = true;
     S.Width = std::max(Geo->Width, 1);
@@ -544,6 +551,19 @@ StrokeStyle CurrentStroke(TPen& Pen, const std::optional<TGeometricPen>& Geo, in
   }
   S.Visible = S.Style != TPenStyle::psClear;
   return S;
+}
+
+// The canvas origin in device pixels (see StrokeStyle::FrameX), where the window moved by it
+// stays well within the scan's coordinates; else none: the points stay where the origin put
+// them (tiles far out on a huge drawing).
+TPoint FrameFor(TPoint Origin, int Scale, const TRect& Win) {
+  const long long DX = 1LL * Origin.X * Scale, DY = 1LL * Origin.Y * Scale;
+  const long long L = raster::CoordLimit / 2;
+  const auto Within = [&](long long V) { return V >= -L && V <= L; };
+  if (!Within(Win.Left + DX) || !Within(Win.Right + DX) || !Within(Win.Top + DY) ||
+      !Within(Win.Bottom + DY))
+    return {0, 0};
+  return {int(DX), int(DY)};
 }
 
 struct Figure {
@@ -854,8 +874,56 @@ void StrokeByStroker(const std::vector<Figure>& Figs, const StrokeStyle& St, con
 
 // A pen wider than a pixel: the fast wedges where they apply to every figure, else the general
 // stroker for all of them.
+void StrokeWideInFrame(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win,
+                       Spans& Out, raster::Edges& Edges);
+
+// Moves the spans from Out[From] on by (DX, DY).
+void MoveSpans(Spans& Out, std::size_t From, int DX, int DY) {
+  for (std::size_t i = From; i < Out.size(); ++i) {
+    Span& P = Out[i];
+    P = {P.Y + DY, P.X0 + DX, P.X1 + DX};
+  }
+}
+
+// A fill's scan in the canvas's own frame: the edges were made from points moved by (DX, DY),
+// the window is moved alike and the spans moved back.
+void RasterizeInFrame(const raster::Edges& E, TPolyFillMode Mode, const TRect& Win, int DX, int DY,
+                      Spans& Out) {
+  raster::Rasterize(E, Mode, Win.Top + DY, Win.Bottom + DY, Out, Win.Left + DX, Win.Right + DX);
+  if (DX != 0 || DY != 0) MoveSpans(Out, 0, -DX, -DY);
+}
+
+// The window and the figures in the canvas's own frame (see StrokeStyle::FrameX); the spans are
+// moved back. The offsets are whole device pixels, so the pixels only move.
 void StrokeWide(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win,
                 Spans& Out, raster::Edges& Edges) {
+  const int DX = St.FrameX, DY = St.FrameY;
+  if (DX == 0 && DY == 0) {
+    StrokeWideInFrame(Figs, St, Win, Out, Edges);
+    return;
+  }
+  thread_local std::vector<Figure> Moved;
+  Moved.resize(Figs.size());
+  for (std::size_t k = 0; k < Figs.size(); ++k) {
+    Moved[k].Closed = Figs[k].Closed;
+    Moved[k].Points.clear();
+    for (const QPointF& Q : Figs[k].Points) Moved[k].Points.push_back(Q + QPointF(DX, DY));
+  }
+  thread_local Spans Own;
+  Own.clear();
+  StrokeWideInFrame(Moved, St, {Win.Left + DX, Win.Top + DY, Win.Right + DX, Win.Bottom + DY}, Own,
+                    Edges);
+  MoveSpans(Own, 0, -DX, -DY);
+  if (Out.empty()) {
+    Out.swap(Own);
+    return;
+  }
+  Out.insert(Out.end(), Own.begin(), Own.end());
+  raster::Normalize(Out);
+}
+
+void StrokeWideInFrame(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win,
+                       Spans& Out, raster::Edges& Edges) {
   if (WideStrokeApplies(St)) {
     const std::size_t Keep = Out.size();
     bool Done = true, Scanned = true;
@@ -910,29 +978,30 @@ void StrokePoints(const StrokeStyle& St, const TPoint* P, int N, bool Closed, co
 
 namespace {
 
-// A fill's edges. On a scaled canvas they move by the same offset as the strokes' centres, less
-// the half pixel that a scale-1 fill already keeps, so the outline covers the fill's edge.
-void AddFillPolygon(raster::Edges& E, const TPoint* P, int N, int Scale) {
-  if (Scale == 1) {
+// A fill's edges, in the canvas's own frame (moved by DX, DY; see StrokeStyle::FrameX). On a
+// scaled canvas they move by the same offset as the strokes' centres, less the half pixel that a
+// scale-1 fill already keeps, so the outline covers the fill's edge.
+void AddFillPolygon(raster::Edges& E, const TPoint* P, int N, int Scale, int DX, int DY) {
+  if (Scale == 1 && DX == 0 && DY == 0) {
     raster::AddPolygon(E, P, N);
     return;
   }
   const double Off = (Scale - 1) / 2.0;
   thread_local std::vector<QPointF> Q;
   Q.clear();
-  for (int i = 0; i < N; ++i) Q.emplace_back(P[i].X + Off, P[i].Y + Off);
+  for (int i = 0; i < N; ++i) Q.emplace_back(P[i].X + Off + DX, P[i].Y + Off + DY);
   raster::AddPolygon(E, Q.data(), N);
 }
 
-void AddFillFigure(raster::Edges& E, const std::vector<QPointF>& P, int Scale) {
-  if (Scale == 1) {
+void AddFillFigure(raster::Edges& E, const std::vector<QPointF>& P, int Scale, int DX, int DY) {
+  if (Scale == 1 && DX == 0 && DY == 0) {
     raster::AddPolygon(E, P.data(), int(P.size()));
     return;
   }
   const double Off = (Scale - 1) / 2.0;
   thread_local std::vector<QPointF> Q;
   Q.clear();
-  for (const QPointF& A : P) Q.push_back(A + QPointF(Off, Off));
+  for (const QPointF& A : P) Q.push_back(A + QPointF(Off + DX, Off + DY));
   raster::AddPolygon(E, Q.data(), int(Q.size()));
 }
 
@@ -1005,7 +1074,7 @@ void TCanvas::LineTo(int X, int Y) {
                          DevicePoint(FOrigin, {X, Y}, FScale)};
   FPenPos = {X, Y};
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, FrameFor(FOrigin, FScale, S.Window));
   StrokePoints(St, Pts, 2, false, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
   S.PaintStroke(PenPt);
@@ -1027,7 +1096,7 @@ void TCanvas::Polyline(const std::vector<TPoint>& Given) {
   }
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, FrameFor(FOrigin, FScale, S.Window));
   StrokePoints(St, Points.data(), int(Points.size()), false, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
   S.PaintStroke(PenPt);
@@ -1050,14 +1119,13 @@ void TCanvas::Polygon(const std::vector<TPoint>& Given) {
   }
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, FrameFor(FOrigin, FScale, S.Window));
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
   if (HasBrush && Points.size() >= 3) {
     I.Edges.clear();
-    AddFillPolygon(I.Edges, Points.data(), int(Points.size()), FScale);
-    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans,
-                      S.Window.Left, S.Window.Right);
+    AddFillPolygon(I.Edges, Points.data(), int(Points.size()), FScale, St.FrameX, St.FrameY);
+    RasterizeInFrame(I.Edges, FFillMode, S.Window, St.FrameX, St.FrameY, I.BrushSpans);
   }
   StrokePoints(St, Points.data(), int(Points.size()), true, S.Window, I.PenSpans, I.Edges);
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
@@ -1108,7 +1176,7 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
   }
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, FrameFor(FOrigin, FScale, S.Window));
   if (St.Visible) {
     if (!St.Geometric && St.Width <= 1) {
       std::vector<TPoint> Line;
@@ -1150,7 +1218,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   }
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, FrameFor(FOrigin, FScale, S.Window));
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
   const TRect& W = S.Window;
@@ -1222,7 +1290,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   }
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, FrameFor(FOrigin, FScale, S.Window));
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
   const TRect& W = S.Window;
@@ -1612,14 +1680,16 @@ void TCanvas::FillRgn(const TRegion& Region, TBrush& WithBrush) {
     }
   } else if (R.IsPolygon && R.Outline.size() >= 3) {
     // Scaled: the polygon itself at device resolution, placed as the fills of figures are.
+    // In the canvas's own frame, as the strokes are (see StrokeStyle::FrameX).
+    const TPoint Fr = FrameFor(FOrigin, FScale, S.Window);
     const double Off = (FScale - 1) / 2.0;
+    const double MX = double(OX) * FScale - Fr.X, MY = double(OY) * FScale - Fr.Y;
     std::vector<QPointF> Q;
     for (const TPoint& P : R.Outline)
-      Q.emplace_back((P.X - OX) * double(FScale) + Off, (P.Y - OY) * double(FScale) + Off);
+      Q.emplace_back(P.X * double(FScale) - MX + Off, P.Y * double(FScale) - MY + Off);
     I.Edges.clear();
     raster::AddPolygon(I.Edges, Q.data(), int(Q.size()));
-    raster::Rasterize(I.Edges, R.Mode, S.Window.Top, S.Window.Bottom, I.BrushSpans, S.Window.Left,
-                      S.Window.Right);
+    RasterizeInFrame(I.Edges, R.Mode, S.Window, Fr.X, Fr.Y, I.BrushSpans);
   } else {
     for (const QRect& Q : R.Region()) {
       const TRect D = DeviceRect(
@@ -1813,7 +1883,7 @@ void TCanvas::StrokePath() {
   const std::vector<Figure>& Figs = TakeFigures(I);
   Session S(I);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, FrameFor(FOrigin, FScale, S.Window));
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
   StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges, !PenPt.SameWhenTwice());
   S.PaintStroke(PenPt);
@@ -1833,10 +1903,10 @@ void TCanvas::FillPath() {
   if (!S.Ok) return;
   TPaint BrushPt;
   if (!MakeBrushPaint(FBrush, FPen.Mode(), BrushPt)) return;
+  const TPoint Fr = FrameFor(FOrigin, FScale, S.Window);
   I.Edges.clear();
-  for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, FScale);
-  raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans, S.Window.Left,
-                    S.Window.Right);
+  for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, FScale, Fr.X, Fr.Y);
+  RasterizeInFrame(I.Edges, FFillMode, S.Window, Fr.X, Fr.Y, I.BrushSpans);
   S.PaintFill(BrushPt);
 }
 
@@ -1854,12 +1924,11 @@ void TCanvas::StrokeAndFillPath() {
   if (!S.Ok) return;
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, FrameFor(FOrigin, FScale, S.Window));
   if (HasBrush) {
     I.Edges.clear();
-    for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, FScale);
-    raster::Rasterize(I.Edges, FFillMode, S.Window.Top, S.Window.Bottom, I.BrushSpans,
-                      S.Window.Left, S.Window.Right);
+    for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, FScale, St.FrameX, St.FrameY);
+    RasterizeInFrame(I.Edges, FFillMode, S.Window, St.FrameX, St.FrameY, I.BrushSpans);
   }
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
   // The pen's runs need order only where they are cut out of the brush's or painted once each.

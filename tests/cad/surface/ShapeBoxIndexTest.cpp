@@ -134,6 +134,47 @@ TEST_F(ShapeBoxIndex, PartialRepaintAndHitTestFollowEveryKindOfChange) {
   }
 }
 
+// Every tile of a partial repaint equals the same pixels of the full one, for wide pens whose
+// mitres reach out and with the anchors' marks shown: the cull must keep every shape that paints
+// into a tile, and a shape drawn through the tile's origin must cover the pixels it covers in
+// the full repaint (single pixels went missing where a wide stroke met a pixel centre).
+TEST(ShapeBoxIndexCull, EveryTileOfAPartialRepaintEqualsTheFullOne) {
+  TZiVAD Cad;
+  Cad.SetBounds(0, 0, 240, 200);
+  Cad.GridOperation().SetGridShow(false);
+  Cad.SetHotShow(true);
+  Cad.SetShowHotLink(true);
+  const int Widths[] = {1, 2, 3, 6};
+  for (int i = 0; i < 12; ++i) {
+    const Single X = Single(12 + 55 * (i % 4)), Y = Single(12 + 60 * (i / 4));
+    TMyShape* S =
+        i % 3 == 0   ? static_cast<TMyShape*>(Store<TMyRectangle>(Cad, Box(X, Y, X + 30, Y + 25)))
+        : i % 3 == 1 ? static_cast<TMyShape*>(Store<TMyEllipse>(Cad, Box(X, Y, X + 30, Y + 25)))
+                     : static_cast<TMyShape*>(
+                           Store<TMyPolygon>(Cad, {TMyPoint{X, Y + 40}, TMyPoint{X + 4, Y},
+                                                   TMyPoint{X + 8, Y + 40}, TMyPoint{X, Y + 40}}));
+    S->Pen().SetWidth(Widths[i % 4]);
+    // Anchors on the box's corners: their marks reach past the points.
+    if (i % 2 == 0) S->Anchors = {TMyPoint{X, Y}, TMyPoint{X + 30, Y + 25}};
+  }
+  Cad.ShapesChanged();
+  Cad.Repaint();
+  std::vector<TColor> Full;
+  for (int Y = 0; Y < Cad.Height(); ++Y)
+    for (int X = 0; X < Cad.Width(); ++X) Full.push_back(Cad.Canvas().Pixel(X, Y));
+  // Small tiles at odd steps: most of them cut through a shape's pen, mitre or mark.
+  for (int TY = 0; TY < Cad.Height(); TY += 7) {
+    for (int TX = 0; TX < Cad.Width(); TX += 9) {
+      const TRect T = Rect(TX, TY, std::min(TX + 9, Cad.Width()), std::min(TY + 7, Cad.Height()));
+      Cad.PaintRect(T);
+      for (int Y = T.Top; Y < T.Bottom; ++Y)
+        for (int X = T.Left; X < T.Right; ++X)
+          ASSERT_EQ(Cad.Canvas().Pixel(X, Y), Full[std::size_t(Y * Cad.Width() + X)])
+              << "tile " << TX << "," << TY << " pixel " << X << "," << Y;
+    }
+  }
+}
+
 // A shape dragged with the mouse on the real widget is found at its new place by hovering, not at
 // its old one, and the picture the host shows afterwards is that of a full repaint.
 TEST(ShapeBoxIndexMouse, AfterADragHoverFindsTheShapeAtItsNewPlace) {
