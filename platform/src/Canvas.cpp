@@ -5,6 +5,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -298,14 +299,19 @@ struct Session {
     if (I.Owner->OnPixelsChanged) I.Owner->OnPixelsChanged(Area);
   }
 
-  void PaintSpans(const Spans& Sp, const TPaint& Pt) {
-    if (Pt.Nop()) return;
+  // Paints the spans and grows Touched by each one's part in the window.
+  void PaintSpans(const Spans& Sp, const TPaint& Pt, TRect& Touched) {
     // Outlines are mostly runs of a few pixels: a stored colour goes straight into them.
-    const bool Stores = Pt.Stores();
+    const bool Stores = Pt.Stores(), Nop = Pt.Nop();
     for (const Span& P : Sp) {
       if (P.Y < Window.Top || P.Y >= Window.Bottom) continue;
       const int X0 = std::max(P.X0, Window.Left), X1 = std::min(P.X1, Window.Right);
       if (X0 >= X1) continue;
+      Touched.Left = std::min(Touched.Left, X0);
+      Touched.Right = std::max(Touched.Right, X1);
+      Touched.Top = std::min(Touched.Top, P.Y);
+      Touched.Bottom = std::max(Touched.Bottom, P.Y + 1);
+      if (Nop) continue;
       if (!I.HasClip) {
         if (Stores && X1 - X0 < 8) {
           std::uint8_t* D = S.At(X0, P.Y);
@@ -341,11 +347,19 @@ struct Session {
       raster::Subtract(Brushes, Pens, I.Tmp);
       Brushes.swap(I.Tmp);
     }
-    const TRect Dirty = Clipped(SpanBounds(Pens, Brushes));
-    if (IsRectEmpty(Dirty)) return;
-    Prepare(Dirty);
-    if (!Brushes.empty()) PaintSpans(Brushes, BrushPt);
-    if (!Pens.empty()) PaintSpans(Pens, PenPt);
+    TRect Dirty{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    if (Indexed) {
+      // The 8-bit copy is brought in before the drawing.
+      Dirty = Clipped(SpanBounds(Pens, Brushes));
+      if (IsRectEmpty(Dirty)) return;
+      Prepare(Dirty);
+    }
+    // Otherwise the area changed is gathered while painting: one pass over the spans.
+    TRect Touched = Dirty;
+    if (!Brushes.empty()) PaintSpans(Brushes, BrushPt, Touched);
+    if (!Pens.empty()) PaintSpans(Pens, PenPt, Touched);
+    if (!Indexed) Dirty = Touched;
+    if (Dirty.Left >= Dirty.Right || Dirty.Top >= Dirty.Bottom) return;
     Finish(Dirty);
   }
 

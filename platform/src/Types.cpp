@@ -56,24 +56,6 @@ TRect NormalizeRect(const TRect& R) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Rounding
-// ---------------------------------------------------------------------------------------------
-
-int Round(double V) {
-  if (std::isnan(V)) return 0;
-  // Saturate before converting: a double outside int's range converted to int is undefined.
-  if (V >= double(INT_MAX)) return INT_MAX;
-  if (V <= double(INT_MIN)) return INT_MIN;
-  // Floor without a library call (this runs for every point of every figure drawn): the
-  // conversion truncates toward zero, exactly, within the range checked above.
-  auto I = static_cast<long long>(V);
-  if (double(I) > V) --I;
-  const double Diff = V - double(I);
-  if (Diff > 0.5 || (Diff == 0.5 && (I & 1) != 0)) ++I;
-  return static_cast<int>(I);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Colours
 // ---------------------------------------------------------------------------------------------
 

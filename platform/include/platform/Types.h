@@ -186,7 +186,19 @@ using TShiftState = TSet<TShiftStateItem>;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
-// Rounds to the nearest integer, ties to the even neighbour (the one rounding rule of the project).
-int Round(double V);
+// Rounds to the nearest integer, ties to the even neighbour (the one rounding rule of the project);
+// NaN gives 0, values beyond int's range its ends. Inline: it runs for every point drawn.
+inline int Round(double V) {
+  if (V != V) return 0;
+  // Saturate before converting: a double outside int's range converted to int is undefined.
+  if (V >= 2147483647.0) return 2147483647;
+  if (V <= -2147483648.0) return -2147483647 - 1;
+  // Floor without a library call: the conversion truncates toward zero, exactly, in range.
+  auto I = static_cast<long long>(V);
+  if (double(I) > V) --I;
+  const double Diff = V - double(I);
+  if (Diff > 0.5 || (Diff == 0.5 && (I & 1) != 0)) ++I;
+  return static_cast<int>(I);
+}
 
 }  // namespace platform
