@@ -696,27 +696,25 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     K.Made = true;
     const QPointF& In = Dir[std::size_t((k - 1 + M) % M)];
     const QPointF& Out_ = Dir[std::size_t(k)];
-    const double Dot = QPointF::dotProduct(In, Out_);
     const QPointF V = P[std::size_t(k)];
-    const QPointF N1(-In.y(), In.x()), N2(-Out_.y(), Out_.x());
-    // A wedge on side Side, with the very arithmetic of the piece it stands for.
+    // A bevel on side Side, with the very arithmetic of the piece it stands for.
     auto Wedge = [&](QPointF* Into, double Side) {
-      int N = 0;
-      Into[N++] = V + N1 * Side;
-      if (Mitre) Into[N++] = V + (N1 + N2) * (Side / (1 + Dot));
-      Into[N++] = V + N2 * Side;
-      return N;
+      Into[0] = V + QPointF(-In.y(), In.x()) * Side;
+      Into[1] = V + QPointF(-Out_.y(), Out_.x()) * Side;
+      return 2;
     };
     K.NOuter = K.NInner = 1;
-    if (K.T == Outward) {
+    if (Mitre || K.T == Straight) {
+      // A mitre's tip is where the two offset lines cross, and the wedge's other two points lie
+      // on those lines: each chain runs straight through the crossing, one point a corner.
+      K.Outer[0] = OffsetCorner(V, In, Out_, Sg);
+      K.Inner[0] = OffsetCorner(V, In, Out_, -Sg);
+    } else if (K.T == Outward) {
       K.NOuter = Wedge(K.Outer, Sg);
       K.Inner[0] = OffsetCorner(V, In, Out_, -Sg);
-    } else if (K.T == Inward) {
-      K.Outer[0] = OffsetCorner(V, In, Out_, Sg);
-      K.NInner = Wedge(K.Inner, -Sg);
     } else {
       K.Outer[0] = OffsetCorner(V, In, Out_, Sg);
-      K.Inner[0] = OffsetCorner(V, In, Out_, -Sg);
+      K.NInner = Wedge(K.Inner, -Sg);
     }
     return K;
   };
@@ -862,7 +860,8 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
     const QPointF N1(-In.y(), In.x()), N2(-Out_.y(), Out_.x());
     const QPointF P1 = V + N1 * Side, P2 = V + N2 * Side;
     if (Mitre) {
-      const QPointF Wedge[4] = {V, P1, V + (N1 + N2) * (Side / (1 + Dot)), P2};
+      // The tip where the offset lines cross, as the ring takes it.
+      const QPointF Wedge[4] = {V, P1, OffsetCorner(V, In, Out_, Side), P2};
       raster::ConvexSpans(Wedge, 4, Win, Out);
     } else {
       const QPointF Wedge[3] = {V, P1, P2};
