@@ -216,6 +216,62 @@ bool RasterizeUpright(const Edges& E, const std::vector<std::pair<int, int>>& Ro
   return true;
 }
 
+// An outline whose edges, in their order, go down in one unbroken run and back up in another
+// (a box, an ellipse, a triangle): every row crosses one edge of each run, and the two crossings
+// enclose the row's one span by either fill rule. Both runs are walked once from the top, with no
+// buckets and no sort. False (nothing done) for any other edge list.
+bool RasterizeMonotone(const Edges& E, int Y0, int Y1, Spans& Out, int XLo, int XHi) {
+  const std::size_t N = E.size();
+  if (N < 2) return false;
+  std::size_t Down = N, Up = N, Changes = 0;
+  for (std::size_t k = 0; k < N; ++k) {
+    const std::size_t Next = k + 1 == N ? 0 : k + 1;
+    if (E[k].Dir == E[Next].Dir) continue;
+    if (++Changes > 2) return false;
+    (E[Next].Dir > 0 ? Down : Up) = Next;
+  }
+  if (Changes != 2) return false;
+  const std::size_t DownLen = (Up + N - Down) % N, UpLen = N - DownLen;
+  // Position i of the run that starts at From, without a division.
+  auto At = [&](std::size_t From, std::size_t i) -> const Edge& {
+    const std::size_t K = From + i;
+    return E[K < N ? K : K - N];
+  };
+  // Each run must be one chain: a downward edge starts where the one before it ends, an upward
+  // edge ends where the one before it (in the outline's order) starts; and the runs meet at the
+  // top and the bottom.
+  for (std::size_t i = 0; i + 1 < DownLen; ++i)
+    if (At(Down, i).Y1 != At(Down, i + 1).Y0) return false;
+  for (std::size_t i = 0; i + 1 < UpLen; ++i)
+    if (At(Up, i).Y0 != At(Up, i + 1).Y1) return false;
+  if (At(Down, DownLen - 1).Y1 != At(Up, 0).Y1 || At(Up, UpLen - 1).Y0 != At(Down, 0).Y0)
+    return false;
+  const int Top = std::max(Y0, FirstRow(At(Down, 0).Y0));
+  const int Bottom = std::min(Y1, FirstRow(At(Up, 0).Y1));
+  // The down run from its first edge on, the up run from its last edge back; each edge's end
+  // row is worked out once.
+  std::size_t A = 0, B = UpLen - 1;
+  const Edge* EA = &At(Down, A);
+  const Edge* EB = &At(Up, B);
+  int EndA = FirstRow(EA->Y1), EndB = FirstRow(EB->Y1);
+  for (int Y = Top; Y < Bottom; ++Y) {
+    while (EndA <= Y) {
+      EA = &At(Down, ++A);
+      EndA = FirstRow(EA->Y1);
+    }
+    while (EndB <= Y) {
+      EB = &At(Up, --B);
+      EndB = FirstRow(EB->Y1);
+    }
+    int XA = CrossingStart(*EA, Y + 0.5), XB = CrossingStart(*EB, Y + 0.5);
+    if (XB < XA) std::swap(XA, XB);
+    XA = std::max(XA, XLo);
+    XB = std::min(XB, XHi);
+    if (XA < XB) Out.push_back({Y, XA, XB});
+  }
+  return true;
+}
+
 }  // namespace
 
 void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int XLo, int XHi) {
@@ -226,6 +282,7 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, i
   XLo = std::max(XLo, -CoordLimit);
   XHi = std::min(XHi, CoordLimit);
   if (Y0 >= Y1 || XLo >= XHi) return;
+  if (RasterizeMonotone(E, Y0, Y1, Out, XLo, XHi)) return;
   // Each edge counts on the rows whose centre lies in [Y0, Y1) of the edge: its crossings are
   // put straight into their rows (counted first, then placed), so no list of active edges is
   // kept and each row sorts only its own few crossings.
