@@ -639,7 +639,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   double Area = 0;
   for (int k = 0; k < M; ++k) {
     const QPointF& A = P[std::size_t(k)];
-    const QPointF& B = P[std::size_t((k + 1) % M)];
+    const QPointF& B = P[std::size_t(k + 1 == M ? 0 : k + 1)];
     Area += A.x() * B.y() - A.y() * B.x();
   }
   if (!(std::fabs(Area) > 0)) return false;
@@ -657,7 +657,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   // Grown only: every field is set below before it is read, so nothing needs clearing.
   if (C.size() < std::size_t(M)) C.resize(std::size_t(M));
   for (int k = 0; k < M; ++k) {
-    const QPointF& In = Dir[std::size_t((k - 1 + M) % M)];
+    const QPointF& In = Dir[std::size_t(k == 0 ? M - 1 : k - 1)];
     const QPointF& Out_ = Dir[std::size_t(k)];
     const double Cross = In.x() * Out_.y() - In.y() * Out_.x(), Dot = QPointF::dotProduct(In, Out_);
     if (Dot < 0) return false;
@@ -670,7 +670,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   // there is no wedge); one shorter than those cut-backs would run backwards: the offsets cross.
   for (int k = 0; k < M; ++k) {
     const Corner& A = C[std::size_t(k)];
-    const Corner& B = C[std::size_t((k + 1) % M)];
+    const Corner& B = C[std::size_t(k + 1 == M ? 0 : k + 1)];
     const double L = Len[std::size_t(k)];
     const double OuterRun = L - (A.T != Outward ? A.Trim : 0) - (B.T != Outward ? B.Trim : 0);
     const double InnerRun = L - (A.T != Inward ? A.Trim : 0) - (B.T != Inward ? B.Trim : 0);
@@ -694,7 +694,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     Corner& K = C[std::size_t(k)];
     if (K.Made) return K;
     K.Made = true;
-    const QPointF& In = Dir[std::size_t((k - 1 + M) % M)];
+    const QPointF& In = Dir[std::size_t(k == 0 ? M - 1 : k - 1)];
     const QPointF& Out_ = Dir[std::size_t(k)];
     const QPointF V = P[std::size_t(k)];
     // A bevel on side Side, with the very arithmetic of the piece it stands for.
@@ -735,7 +735,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   };
   for (int k = 0; k < M; ++k) {
     const double VY = P[std::size_t(k)].y();
-    const double NY = P[std::size_t((k + 1) % M)].y();
+    const double NY = P[std::size_t(k + 1 == M ? 0 : k + 1)].y();
     if (Reaches(VY - Reach, VY + Reach)) {
       const Corner& K = Points(k);
       for (int j = 0; j + 1 < K.NOuter; ++j) {
@@ -751,11 +751,11 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     }
     if (!Reaches(std::min(VY, NY) - Reach, std::max(VY, NY) + Reach)) continue;
     const Corner& From = Points(k);
-    const Corner& To = Points((k + 1) % M);
+    const Corner& To = Points(k + 1 == M ? 0 : k + 1);
     const QPointF& D = Dir[std::size_t(k)];
     const QPointF Nm(-D.y() * H, D.x() * H);
     const QPointF& A = P[std::size_t(k)];
-    const QPointF& B = P[std::size_t((k + 1) % M)];
+    const QPointF& B = P[std::size_t(k + 1 == M ? 0 : k + 1)];
     const QPointF AO = Sg > 0 ? A + Nm : A - Nm, BO = Sg > 0 ? B + Nm : B - Nm;
     const QPointF AI = Sg > 0 ? A - Nm : A + Nm, BI = Sg > 0 ? B - Nm : B + Nm;
     const double OY0 = From.Outer[From.NOuter - 1].y(), OY1 = To.Outer[0].y();
@@ -797,8 +797,9 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
     const QPointF Q = Raw[i] + QPointF(St.Centre, St.Centre);
     if (!P.empty() && P.back() == Q) continue;
     const double X2 = 2 * Q.x(), Y2 = 2 * Q.y();
-    Exact = Exact && std::fabs(X2) < 0x1p25 && std::fabs(Y2) < 0x1p25 && X2 == std::trunc(X2) &&
-            Y2 == std::trunc(Y2);
+    // In that range the conversion to int is defined and exact for whole numbers.
+    Exact = Exact && std::fabs(X2) < 0x1p25 && std::fabs(Y2) < 0x1p25 &&
+            X2 == double(static_cast<int>(X2)) && Y2 == double(static_cast<int>(Y2));
     if (Exact && P.size() >= 2 && Between(P[P.size() - 2], P.back(), Q)) {
       P.back() = Q;
     } else {
@@ -819,7 +820,7 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
   Dir.resize(std::size_t(Segs));
   Len.resize(std::size_t(Segs));
   for (int k = 0; k < Segs; ++k) {
-    const QPointF D = P[std::size_t((k + 1) % M)] - P[std::size_t(k)];
+    const QPointF D = P[std::size_t(k + 1 == M ? 0 : k + 1)] - P[std::size_t(k)];
     // Points are whole pixels (or halves) of a canvas: the squares cannot overflow.
     const double L = std::sqrt(D.x() * D.x() + D.y() * D.y());
     if (!(L > 0) || !std::isfinite(L)) return false;
@@ -830,7 +831,7 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
   // stroker: its mitre would be more than 4 half widths long, near the stroker's limit.
   const int FirstJoin = Closed ? 0 : 1, EndJoin = Closed ? M : M - 1;
   for (int k = FirstJoin; k < EndJoin; ++k) {
-    const QPointF& In = Dir[std::size_t((k - 1 + Segs) % Segs)];
+    const QPointF& In = Dir[std::size_t(k == 0 ? Segs - 1 : k - 1)];
     const QPointF& Out_ = Dir[std::size_t(k)];
     if (1 + QPointF::dotProduct(In, Out_) < 0.125) return false;
   }
@@ -841,7 +842,7 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
   for (int k = 0; k < Segs; ++k) {
     const QPointF& D = Dir[std::size_t(k)];
     const QPointF Nm(-D.y() * H, D.x() * H);
-    QPointF A = P[std::size_t(k)], B = P[std::size_t((k + 1) % M)];
+    QPointF A = P[std::size_t(k)], B = P[std::size_t(k + 1 == M ? 0 : k + 1)];
     if (!Closed && Square) {
       if (k == 0) A -= D * H;
       if (k == Segs - 1) B += D * H;
@@ -850,7 +851,7 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
     raster::ConvexSpans(Quad, 4, Win, Out);
   }
   for (int k = FirstJoin; k < EndJoin; ++k) {
-    const QPointF& In = Dir[std::size_t((k - 1 + Segs) % Segs)];
+    const QPointF& In = Dir[std::size_t(k == 0 ? Segs - 1 : k - 1)];
     const QPointF& Out_ = Dir[std::size_t(k)];
     const double Cross = In.x() * Out_.y() - In.y() * Out_.x(), Dot = QPointF::dotProduct(In, Out_);
     if (std::fabs(Cross) < 1e-12 && Dot > 0) continue;  // straight on: the rectangles meet flush

@@ -128,7 +128,7 @@ void AddPolygon(Edges& E, const TPoint* P, int N) {
   if (N < 2) return;
   for (int i = 0; i < N; ++i) {
     const TPoint& A = P[i];
-    const TPoint& B = P[(i + 1) % N];
+    const TPoint& B = P[i + 1 == N ? 0 : i + 1];
     AddEdge(E, A.X, A.Y, B.X, B.Y);
   }
 }
@@ -137,7 +137,7 @@ void AddPolygon(Edges& E, const QPointF* P, int N) {
   if (N < 2) return;
   for (int i = 0; i < N; ++i) {
     const QPointF& A = P[i];
-    const QPointF& B = P[(i + 1) % N];
+    const QPointF& B = P[i + 1 == N ? 0 : i + 1];
     AddEdge(E, A.x(), A.y(), B.x(), B.y());
   }
 }
@@ -392,7 +392,7 @@ void ConvexSpans(const QPointF* P, int N, const TRect& Window, Spans& Out) {
   int NE = 0;
   for (int i = 0; i < N; ++i) {
     const QPointF& A = P[i];
-    const QPointF& B = P[(i + 1) % N];
+    const QPointF& B = P[i + 1 == N ? 0 : i + 1];
     if (A.y() == B.y()) continue;  // horizontal edges cross no row centre
     if (A.y() < B.y()) {
       E[NE++] = {A.x(), A.y(), B.y(), (B.x() - A.x()) / (B.y() - A.y()), 1, A.y()};
