@@ -540,11 +540,28 @@ void Line(TPoint A, TPoint B, const TRect& Window, DashState* Dash, Spans& Out) 
   K1 = std::min(K1, N);
   // 2 * K * AMinor + AMajor fits 64 bits for every line of less than 2^30 pixels.
   const bool Narrow = AMajor < (1LL << 30);
+  // For those the quotient below is carried from step to step (AMinor <= AMajor: it grows by
+  // one at most), one division for the line instead of one a pixel.
+  const long long TwoMinor = 2 * AMinor, TwoMajor = 2 * AMajor;
+  long long Q = 0, R = 0;
+  if (Narrow && K0 < K1) {
+    const long long First = 2 * K0 * AMinor + AMajor;
+    Q = First / TwoMajor;
+    R = First % TwoMajor;
+  }
   for (long long K = K0; K < K1; ++K) {
     // Minor offset: K * AMinor / AMajor rounded to nearest, halves up.
-    const auto M =
-        Narrow ? (2 * K * AMinor + AMajor) / (2 * AMajor)
-               : static_cast<long long>((Wide{2} * K * AMinor + AMajor) / (Wide{2} * AMajor));
+    long long M;
+    if (Narrow) {
+      M = Q;
+      R += TwoMinor;
+      if (R >= TwoMajor) {
+        R -= TwoMajor;
+        ++Q;
+      }
+    } else {
+      M = static_cast<long long>((Wide{2} * K * AMinor + AMajor) / (Wide{2} * AMajor));
+    }
     const long long Minor = Minor0 + SMinor * M;
     if (Minor < MinorLo || Minor >= MinorHi) continue;
     if (Dash != nullptr && !Dash->On(K)) continue;
