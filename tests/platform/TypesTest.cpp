@@ -41,6 +41,10 @@ TEST(Round, NearestWithTiesToEvenAndSaturation) {
       {"small negative", -0.3, 0},
       {"negative towards down", -0.7, -1},
       {"smallest int", -2147483647.0, -2147483647},
+      {"largest double below a half", 0.49999999999999994, 0},
+      {"int's very end", -2147483648.0, INT_MIN},
+      {"half beyond the largest int", 2147483647.5, INT_MAX},
+      {"far tie", 1073741824.5, 1073741824},
   };
   for (const RoundRow& R : Rows) {
     SCOPED_TRACE(R.Label);

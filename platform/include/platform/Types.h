@@ -189,16 +189,14 @@ enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 // Rounds to the nearest integer, ties to the even neighbour (the one rounding rule of the project);
 // NaN gives 0, values beyond int's range its ends. Inline: it runs for every point drawn.
 inline int Round(double V) {
-  if (V != V) return 0;
-  // Saturate before converting: a double outside int's range converted to int is undefined.
-  if (V >= 2147483647.0) return 2147483647;
-  if (V <= -2147483648.0) return -2147483647 - 1;
-  // Floor without a library call: the conversion truncates toward zero, exactly, in range.
-  auto I = static_cast<long long>(V);
-  if (double(I) > V) --I;
-  const double Diff = V - double(I);
-  if (Diff > 0.5 || (Diff == 0.5 && (I & 1) != 0)) ++I;
-  return static_cast<int>(I);
+  if (!(V > -2147483648.5 && V < 2147483647.5)) {
+    if (V != V) return 0;
+    return V > 0 ? 2147483647 : -2147483647 - 1;
+  }
+  // Adding and taking away 1.5 * 2^52 leaves a whole number, rounded as IEEE arithmetic rounds
+  // (to the nearest, ties to even): no branch on the fraction, which no predictor guesses.
+  const double R = (V + 0x1.8p52) - 0x1.8p52;
+  return static_cast<int>(R);
 }
 
 }  // namespace platform
