@@ -610,12 +610,15 @@ bool WideStrokeApplies(const StrokeStyle& St) {
 // fall to the same side as they do for the segment rectangles.
 QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S) {
   const QPointF N1(-D1.y(), D1.x()), N2(-D2.y(), D2.x());
-  const double Dot = QPointF::dotProduct(D1, D2);
-  if (D1.x() == 0 || D1.y() == 0)
-    return V + N1 * S + D1 * (S * QPointF::dotProduct(N2, D1) / (1 + Dot));
-  if (D2.x() == 0 || D2.y() == 0)
-    return V + N2 * S + D2 * (S * QPointF::dotProduct(N1, D2) / (1 + Dot));
-  return V + (N1 + N2) * (S / (1 + Dot));
+  const double K = S / (1 + QPointF::dotProduct(D1, D2));
+  double X = V.x() + (N1.x() + N2.x()) * K, Y = V.y() + (N1.y() + N2.y()) * K;
+  // An offset line along an axis gives its coordinate exactly. Selected, not branched on: the
+  // sides of a rounded curve run along the axes at random.
+  X = D2.x() == 0 ? V.x() + N2.x() * S : X;
+  Y = D2.y() == 0 ? V.y() + N2.y() * S : Y;
+  X = D1.x() == 0 ? V.x() + N1.x() * S : X;
+  Y = D1.y() == 0 ? V.y() + N1.y() * S : Y;
+  return {X, Y};
 }
 
 // The stroke of a closed figure whose corners all turn by 90 degrees or less, as one ring: the
@@ -650,6 +653,9 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     Turn T;
     double Trim;  // how far the offset lines' crossing lies back along either side
     bool Made;
+    // On the chain on the inside of its turn, the corner goes round through its own point
+    // instead of the offset lines' crossing (see below).
+    bool ViaOuter, ViaInner;
     int NOuter, NInner;
     QPointF Outer[3], Inner[3];
   };
@@ -664,17 +670,29 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     Corner& K = C[std::size_t(k)];
     K.T = std::fabs(Cross) < 1e-12 ? Straight : (Cross > 0) == (Area > 0) ? Outward : Inward;
     K.Trim = H * std::fabs(Cross) / (1 + Dot);
-    K.Made = false;
+    K.Made = K.ViaOuter = K.ViaInner = false;
   }
   // Each side's offset runs between the crossings of the offset lines at its corners (where
-  // there is no wedge); one shorter than those cut-backs would run backwards: the offsets cross.
+  // there is no wedge). A side shorter than those cut-backs would run backwards; its corners then
+  // go round on that chain through the corner point itself, from the end of one segment's
+  // rectangle to the start of the next: the chains are then the sum of the outlines of all
+  // rectangles and wedges, whose winding is nonzero exactly on their union. The cut-backs only
+  // shrink, so one pass settles every side.
   for (int k = 0; k < M; ++k) {
-    const Corner& A = C[std::size_t(k)];
-    const Corner& B = C[std::size_t(k + 1 == M ? 0 : k + 1)];
+    Corner& A = C[std::size_t(k)];
+    Corner& B = C[std::size_t(k + 1 == M ? 0 : k + 1)];
     const double L = Len[std::size_t(k)];
-    const double OuterRun = L - (A.T != Outward ? A.Trim : 0) - (B.T != Outward ? B.Trim : 0);
-    const double InnerRun = L - (A.T != Inward ? A.Trim : 0) - (B.T != Inward ? B.Trim : 0);
-    if (OuterRun < 0 || InnerRun < 0) return false;
+    const double OuterRun = L - (A.T != Outward && !A.ViaOuter ? A.Trim : 0) -
+                            (B.T != Outward && !B.ViaOuter ? B.Trim : 0);
+    const double InnerRun = L - (A.T != Inward && !A.ViaInner ? A.Trim : 0) -
+                            (B.T != Inward && !B.ViaInner ? B.Trim : 0);
+    if (OuterRun < 0) A.ViaOuter = B.ViaOuter = true;
+    if (InnerRun < 0) A.ViaInner = B.ViaInner = true;
+  }
+  for (int k = 0; k < M; ++k) {
+    // A corner that cuts nothing back keeps its one point.
+    Corner& K = C[std::size_t(k)];
+    if (!(K.Trim > 0)) K.ViaOuter = K.ViaInner = false;
   }
   {
     // The ring is taken; where it cannot reach the window there is nothing to draw.
@@ -703,19 +721,25 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
       Into[1] = V + QPointF(-Out_.y(), Out_.x()) * Side;
       return 2;
     };
-    K.NOuter = K.NInner = 1;
-    if (Mitre || K.T == Straight) {
-      // A mitre's tip is where the two offset lines cross, and the wedge's other two points lie
-      // on those lines: each chain runs straight through the crossing, one point a corner.
-      K.Outer[0] = OffsetCorner(V, In, Out_, Sg);
-      K.Inner[0] = OffsetCorner(V, In, Out_, -Sg);
-    } else if (K.T == Outward) {
-      K.NOuter = Wedge(K.Outer, Sg);
-      K.Inner[0] = OffsetCorner(V, In, Out_, -Sg);
-    } else {
-      K.Outer[0] = OffsetCorner(V, In, Out_, Sg);
-      K.NInner = Wedge(K.Inner, -Sg);
-    }
+    // The ends of the two segments' rectangles on side Side, with the corner point between.
+    auto Via = [&](QPointF* Into, double Side) {
+      Into[0] = V + QPointF(-In.y(), In.x()) * Side;
+      Into[1] = V;
+      Into[2] = V + QPointF(-Out_.y(), Out_.x()) * Side;
+      return 3;
+    };
+    // A mitre's tip is where the two offset lines cross, and the wedge's other two points lie on
+    // those lines: the chain with the wedge runs straight through the crossing, one point.
+    auto Chain = [&](QPointF* Into, double Side, bool HasWedge, bool GoesVia) {
+      // Tested in this order the branches follow the pen and the rare detour, not the turn of
+      // each corner, which the rounded points of a curve alternate at random.
+      if (!Mitre && HasWedge) return Wedge(Into, Side);
+      if (GoesVia && !HasWedge) return Via(Into, Side);
+      Into[0] = OffsetCorner(V, In, Out_, Side);
+      return 1;
+    };
+    K.NOuter = Chain(K.Outer, Sg, K.T == Outward, K.ViaOuter);
+    K.NInner = Chain(K.Inner, -Sg, K.T == Inward, K.ViaInner);
     return K;
   };
   // Each chain as edges: the corners' own sides, and between them each side's run along the
