@@ -5,6 +5,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -91,9 +92,19 @@ void SolidRun(std::uint8_t* P, int N, const std::uint8_t* A, const std::uint8_t*
       std::memset(P, X[0], std::size_t(N) * 3);
       return;
     }
-    std::uint8_t Block[12];
-    for (int i = 0; i < 12; i += 3) std::memcpy(Block + i, X, 3);
-    for (; N >= 4; N -= 4, P += 12) std::memcpy(P, Block, 12);
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight pixels are three 64-bit words of the colour repeated, made in registers.
+      const std::uint64_t C =
+          std::uint64_t(X[0]) | std::uint64_t(X[1]) << 8 | std::uint64_t(X[2]) << 16;
+      const std::uint64_t W0 = C | C << 24 | C << 48;
+      const std::uint64_t W1 = C >> 16 | C << 8 | C << 32 | C << 56;
+      const std::uint64_t W2 = C >> 8 | C << 16 | C << 40;
+      for (; N >= 8; N -= 8, P += 24) {
+        std::memcpy(P, &W0, 8);
+        std::memcpy(P + 8, &W1, 8);
+        std::memcpy(P + 16, &W2, 8);
+      }
+    }
     for (; N > 0; --N, P += 3) std::memcpy(P, X, 3);
     return;
   }
