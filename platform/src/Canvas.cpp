@@ -755,36 +755,38 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   };
   // Each chain as edges: the corners' own sides, and between them each side's run along the
   // very line of its segment rectangle, so that a pixel centre on that line falls as it does for
-  // the rectangle. The inside goes round the other way, so it cuts itself out by the winding rule.
-  // Only what reaches the window's rows can cross them: a partial repaint skips the rest.
+  // the rectangle. Only what reaches the window's rows can cross them: a partial repaint skips
+  // the rest.
   const double RowLo = Win.Top - 1.0, RowHi = Win.Bottom + 1.0, Reach = RingReach(H);
   auto Reaches = [&](double YA, double YB) {
     return std::max(YA, YB) >= RowLo && std::min(YA, YB) <= RowHi;
   };
-  thread_local raster::Edges E;
+  // Each chain's edges in its own order: where none was skipped, both chains are closed
+  // outlines that the scan can walk along.
+  thread_local raster::Edges E, EI;
   E.clear();
-  auto AddInner = [&](auto&& Add) {
-    const std::size_t From = E.size();
-    Add();
-    for (std::size_t i = From; i < E.size(); ++i) E[i].Dir = -E[i].Dir;
+  EI.clear();
+  bool Whole = true;
+  auto Keep = [&](double YA, double YB) {
+    const bool R = Reaches(YA, YB);
+    Whole = Whole && R;
+    return R;
   };
   for (int k = 0; k < M; ++k) {
     const double VY = P[std::size_t(k)].y();
     const double NY = P[std::size_t(k + 1 == M ? 0 : k + 1)].y();
-    if (Reaches(VY - Reach, VY + Reach)) {
+    if (Keep(VY - Reach, VY + Reach)) {
       const Corner& K = Points(k);
       for (int j = 0; j + 1 < K.NOuter; ++j) {
         const QPointF &A = K.Outer[j], &B = K.Outer[j + 1];
-        if (Reaches(A.y(), B.y())) raster::AddEdge(E, A.x(), A.y(), B.x(), B.y());
+        if (Keep(A.y(), B.y())) raster::AddEdge(E, A.x(), A.y(), B.x(), B.y());
       }
-      AddInner([&] {
-        for (int j = 0; j + 1 < K.NInner; ++j) {
-          const QPointF &A = K.Inner[j], &B = K.Inner[j + 1];
-          if (Reaches(A.y(), B.y())) raster::AddEdge(E, A.x(), A.y(), B.x(), B.y());
-        }
-      });
+      for (int j = 0; j + 1 < K.NInner; ++j) {
+        const QPointF &A = K.Inner[j], &B = K.Inner[j + 1];
+        if (Keep(A.y(), B.y())) raster::AddEdge(EI, A.x(), A.y(), B.x(), B.y());
+      }
     }
-    if (!Reaches(std::min(VY, NY) - Reach, std::max(VY, NY) + Reach)) continue;
+    if (!Keep(std::min(VY, NY) - Reach, std::max(VY, NY) + Reach)) continue;
     const Corner& From = Points(k);
     const Corner& To = Points(k + 1 == M ? 0 : k + 1);
     const QPointF& D = Dir[std::size_t(k)];
@@ -794,15 +796,22 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     const QPointF AO = Sg > 0 ? A + Nm : A - Nm, BO = Sg > 0 ? B + Nm : B - Nm;
     const QPointF AI = Sg > 0 ? A - Nm : A + Nm, BI = Sg > 0 ? B - Nm : B + Nm;
     const double OY0 = From.Outer[From.NOuter - 1].y(), OY1 = To.Outer[0].y();
-    if (Reaches(OY0, OY1)) raster::AddEdgeOnLine(E, AO, BO, OY0, OY1);
+    if (Keep(OY0, OY1)) raster::AddEdgeOnLine(E, AO, BO, OY0, OY1);
     const double IY0 = From.Inner[From.NInner - 1].y(), IY1 = To.Inner[0].y();
-    if (Reaches(IY0, IY1)) AddInner([&] { raster::AddEdgeOnLine(E, AI, BI, IY0, IY1); });
+    if (Keep(IY0, IY1)) raster::AddEdgeOnLine(EI, AI, BI, IY0, IY1);
   }
+  // The inside goes round the other way, so that it cuts itself out by the winding rule.
+  const std::size_t Bounds[3] = {0, E.size(), E.size() + EI.size()};
+  for (raster::Edge& Ed : EI) Ed.Dir = -Ed.Dir;
+  E.insert(E.end(), EI.begin(), EI.end());
   thread_local Spans S;
-  raster::Rasterize(E, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S, Win.Left, Win.Right);
+  if (!(Whole && raster::RasterizeOutlines(E, Bounds, 2, TPolyFillMode::WINDING, Win.Top,
+                                           Win.Bottom, S, Win.Left, Win.Right)))
+    raster::Rasterize(E, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S, Win.Left, Win.Right);
   Out.insert(Out.end(), S.begin(), S.end());
   // A huge figure's buffers are not kept for the rest of the thread's life.
   raster::ReleaseIfLarge(E);
+  raster::ReleaseIfLarge(EI);
   raster::ReleaseIfLarge(S);
   return true;
 }

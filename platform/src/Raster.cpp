@@ -216,63 +216,133 @@ bool RasterizeUpright(const Edges& E, const std::vector<std::pair<int, int>>& Ro
   return true;
 }
 
-// An outline whose edges, in their order, go down in one unbroken run and back up in another
-// (a box, an ellipse, a triangle): every row crosses one edge of each run, and the two crossings
-// enclose the row's one span by either fill rule. Both runs are walked once from the top, with no
-// buckets and no sort. False (nothing done) for any other edge list.
-bool RasterizeMonotone(const Edges& E, int Y0, int Y1, Spans& Out, int XLo, int XHi) {
-  const std::size_t N = E.size();
+// One closed outline of E[Begin, End) walked row by row: its edges, in their order, form two
+// unbroken runs, one going down and one going up (a box, an ellipse, either chain of a ring), so
+// every row crosses one edge of each run. A walker follows one run from the top.
+struct RunWalker {
+  const Edge* Base;  // the outline's first edge
+  std::size_t N;     // the outline's edges
+  std::size_t At;    // the walker's edge, an index into the outline
+  bool Forward;      // whether the run goes down with rising indices
+  const Edge* Cur;
+  int EndRow;  // the first row below Cur
+  void Step() {
+    At = Forward ? (At + 1 == N ? 0 : At + 1) : (At == 0 ? N - 1 : At - 1);
+    Cur = Base + At;
+    EndRow = FirstRow(Cur->Y1);
+  }
+};
+
+// Sets up the two walkers of the outline E[Begin, End) and its rows; false where the outline is
+// not of that kind.
+bool OutlineWalkers(const Edges& E, std::size_t Begin, std::size_t End, RunWalker* W, int& Top,
+                    int& Bottom) {
+  const std::size_t N = End - Begin;
   if (N < 2) return false;
-  std::size_t Down = N, Up = N, Changes = 0;
+  const Edge* Base = E.data() + Begin;
+  std::size_t Starts[2];
+  std::size_t Changes = 0;
   for (std::size_t k = 0; k < N; ++k) {
     const std::size_t Next = k + 1 == N ? 0 : k + 1;
-    if (E[k].Dir == E[Next].Dir) continue;
-    if (++Changes > 2) return false;
-    (E[Next].Dir > 0 ? Down : Up) = Next;
+    if (Base[k].Dir == Base[Next].Dir) continue;
+    if (Changes == 2) return false;
+    Starts[Changes++] = Next;
   }
   if (Changes != 2) return false;
-  const std::size_t DownLen = (Up + N - Down) % N, UpLen = N - DownLen;
-  // Position i of the run that starts at From, without a division.
-  auto At = [&](std::size_t From, std::size_t i) -> const Edge& {
-    const std::size_t K = From + i;
-    return E[K < N ? K : K - N];
-  };
-  // Each run must be one chain: a downward edge starts where the one before it ends, an upward
-  // edge ends where the one before it (in the outline's order) starts; and the runs meet at the
-  // top and the bottom.
-  for (std::size_t i = 0; i + 1 < DownLen; ++i)
-    if (At(Down, i).Y1 != At(Down, i + 1).Y0) return false;
-  for (std::size_t i = 0; i + 1 < UpLen; ++i)
-    if (At(Up, i).Y0 != At(Up, i + 1).Y1) return false;
-  if (At(Down, DownLen - 1).Y1 != At(Up, 0).Y1 || At(Up, UpLen - 1).Y0 != At(Down, 0).Y0)
-    return false;
-  const int Top = std::max(Y0, FirstRow(At(Down, 0).Y0));
-  const int Bottom = std::min(Y1, FirstRow(At(Up, 0).Y1));
-  // The down run from its first edge on, the up run from its last edge back; each edge's end
-  // row is worked out once.
-  std::size_t A = 0, B = UpLen - 1;
-  const Edge* EA = &At(Down, A);
-  const Edge* EB = &At(Up, B);
-  int EndA = FirstRow(EA->Y1), EndB = FirstRow(EB->Y1);
-  for (int Y = Top; Y < Bottom; ++Y) {
-    while (EndA <= Y) {
-      EA = &At(Down, ++A);
-      EndA = FirstRow(EA->Y1);
+  double RunTop[2], RunBottom[2];
+  for (int r = 0; r < 2; ++r) {
+    const std::size_t First = Starts[r], Other = Starts[1 - r];
+    const std::size_t Len = Other > First ? Other - First : Other + N - First;
+    const std::size_t Last = First + Len - 1 < N ? First + Len - 1 : First + Len - 1 - N;
+    auto At = [&](std::size_t i) -> const Edge& {
+      const std::size_t K = First + i;
+      return Base[K < N ? K : K - N];
+    };
+    // Along the outline a run goes down (each edge starts where the one before it ends) or up
+    // (each edge ends where the one before it starts); the edges' own direction marks may be
+    // turned round (the inside of a ring), so the ends decide.
+    bool Down = true, Up = true;
+    for (std::size_t i = 0; i + 1 < Len; ++i) {
+      Down = Down && At(i).Y1 == At(i + 1).Y0;
+      Up = Up && At(i).Y0 == At(i + 1).Y1;
     }
-    while (EndB <= Y) {
-      EB = &At(Up, --B);
-      EndB = FirstRow(EB->Y1);
-    }
-    int XA = CrossingStart(*EA, Y + 0.5), XB = CrossingStart(*EB, Y + 0.5);
-    if (XB < XA) std::swap(XA, XB);
-    XA = std::max(XA, XLo);
-    XB = std::min(XB, XHi);
-    if (XA < XB) Out.push_back({Y, XA, XB});
+    if (Len > 1 && Down == Up) return false;
+    if (Len == 1) Down = true;
+    const std::size_t TopIndex = Down ? First : Last;
+    RunTop[r] = Base[TopIndex].Y0;
+    RunBottom[r] = Base[Down ? Last : First].Y1;
+    RunWalker& Wk = W[r];
+    Wk.Base = Base;
+    Wk.N = N;
+    Wk.At = TopIndex;
+    Wk.Forward = Down;
+    Wk.Cur = Base + TopIndex;
+    Wk.EndRow = FirstRow(Wk.Cur->Y1);
   }
+  if (RunTop[0] != RunTop[1] || RunBottom[0] != RunBottom[1]) return false;
+  Top = FirstRow(RunTop[0]);
+  Bottom = FirstRow(RunBottom[0]);
   return true;
 }
 
 }  // namespace
+
+bool RasterizeOutlines(const Edges& E, const std::size_t* Bounds, std::size_t Outlines,
+                       TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int XLo, int XHi) {
+  constexpr std::size_t MaxOutlines = 4;
+  if (Outlines == 0 || Outlines > MaxOutlines) return false;
+  RunWalker W[2 * MaxOutlines];
+  int Tops[MaxOutlines], Bottoms[MaxOutlines];
+  for (std::size_t o = 0; o < Outlines; ++o) {
+    if (!OutlineWalkers(E, Bounds[o], Bounds[o + 1], W + 2 * o, Tops[o], Bottoms[o])) return false;
+  }
+  Out.clear();
+  Y0 = std::max(Y0, -CoordLimit);
+  Y1 = std::min(Y1, CoordLimit);
+  XLo = std::max(XLo, -CoordLimit);
+  XHi = std::min(XHi, CoordLimit);
+  int Top = Y1, Bottom = Y0;
+  for (std::size_t o = 0; o < Outlines; ++o) {
+    Top = std::min(Top, std::max(Tops[o], Y0));
+    Bottom = std::max(Bottom, std::min(Bottoms[o], Y1));
+  }
+  for (int Y = Top; Y < Bottom; ++Y) {
+    std::pair<int, int> C[2 * MaxOutlines];
+    std::size_t NC = 0;
+    for (std::size_t o = 0; o < Outlines; ++o) {
+      if (Y < Tops[o] || Y >= Bottoms[o]) continue;
+      for (RunWalker* Wk = W + 2 * o; Wk != W + 2 * o + 2; ++Wk) {
+        while (Wk->EndRow <= Y) Wk->Step();
+        C[NC++] = {CrossingStart(*Wk->Cur, Y + 0.5), Wk->Cur->Dir};
+      }
+    }
+    if (NC == 2) {
+      // One outline's row: its span lies between its two crossings by either rule.
+      int XA = C[0].first, XB = C[1].first;
+      if (XB < XA) std::swap(XA, XB);
+      XA = std::max(XA, XLo);
+      XB = std::min(XB, XHi);
+      if (XA < XB) Out.push_back({Y, XA, XB});
+      continue;
+    }
+    for (std::size_t i = 1; i < NC; ++i) {
+      const auto V = C[i];
+      std::size_t j = i;
+      for (; j > 0 && C[j - 1].first > V.first; --j) C[j] = C[j - 1];
+      C[j] = V;
+    }
+    SweepRow(C, NC, Mode, XLo, XHi, [&](int XA, int XB) {
+      if (!Out.empty() && Out.back().Y == Y && Out.back().X1 == XA) {
+        Out.back().X1 = XB;
+      } else {
+        Out.push_back({Y, XA, XB});
+      }
+    });
+  }
+  return true;
+}
+
+namespace {}  // namespace
 
 void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int XLo, int XHi) {
   Out.clear();
@@ -282,7 +352,9 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, i
   XLo = std::max(XLo, -CoordLimit);
   XHi = std::min(XHi, CoordLimit);
   if (Y0 >= Y1 || XLo >= XHi) return;
-  if (RasterizeMonotone(E, Y0, Y1, Out, XLo, XHi)) return;
+  // One outline walked along its edges where it is of that kind.
+  const std::size_t Whole[2] = {0, E.size()};
+  if (RasterizeOutlines(E, Whole, 1, Mode, Y0, Y1, Out, XLo, XHi)) return;
   // Each edge counts on the rows whose centre lies in [Y0, Y1) of the edge: its crossings are
   // put straight into their rows (counted first, then placed), so no list of active edges is
   // kept and each row sorts only its own few crossings.

@@ -78,6 +78,12 @@ inline int CrossingStart(const Edge& E, double YC) {
 
 // Spans of the rows Y0..Y1-1 that the edges enclose by Mode, columns cut to X0..X1-1;
 // normalized.
+// Rasterize for edges that form Outlines closed outlines, outline o being E[Bounds[o],
+// Bounds[o + 1]) in its order, each going down in one unbroken run of edges and back up in
+// another (the direction marks may be turned round): the rows are walked along the runs, with no
+// buckets. False, with nothing done, where an outline is not of that kind (or more than four).
+bool RasterizeOutlines(const Edges& E, const std::size_t* Bounds, std::size_t Outlines,
+                       TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int XLo, int XHi);
 void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int X0 = -CoordLimit,
                int X1 = CoordLimit);
 // Appends the spans of one convex polygon (at most 8 points) within Window, by the same edge
