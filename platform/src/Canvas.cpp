@@ -632,18 +632,17 @@ QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S) {
   return {X, Y};
 }
 
-// The stroke of a closed figure whose corners all turn by 90 degrees or less, as one ring: the
-// outline of the segment rectangles and corner wedges on the outside of the figure, and the same
-// on its inside. At a corner that turns outwards the outside runs through the wedge's own points
-// and the inside through the corner of the inner lines, and the other way round at a corner that
-// turns inwards (the rounded points of a curve do both). One scan of a few edges per row costs far
-// less than cutting and merging two pieces per corner. False where the figure is not of that kind
-// or the width leaves an offset side turned round (a figure too small or thin for the pen); that
-// is decided from the whole figure, whatever part of it the window shows, so that a partial
-// repaint strokes a figure as the full one does.
-// How far from its corner a point of a ring reaches: a corner turning by 90 degrees at most puts
-// its mitre within 1.5 half widths.
-double RingReach(double H) { return 2 * H; }
+// The stroke of a closed figure as one ring: the outline of the segment rectangles and corner
+// wedges on the outside of the figure, and the same on its inside. At a corner that turns
+// outwards the outside runs through the wedge's own points and the inside through the crossing
+// of the inner lines (or round through the corner, see below), and the other way round at a
+// corner that turns inwards (the rounded points of a curve do both). One scan of a few edges per
+// row costs far less than cutting and merging two pieces per corner. False only for a figure
+// without a turn or an area; what is built is decided from the whole figure, whatever part of
+// it the window shows, so that a partial repaint strokes a figure as the full one does.
+// How far from its corner a point of a ring reaches: WideFigure takes no turn beyond about 151
+// degrees (1 + cos >= 1/8), whose mitre is 4 half widths long.
+double RingReach(double H) { return 4 * H; }
 
 bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
                 const std::vector<double>& Len, double H, bool Mitre, const TRect& Win,
@@ -677,7 +676,6 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     const QPointF& In = Dir[std::size_t(k == 0 ? M - 1 : k - 1)];
     const QPointF& Out_ = Dir[std::size_t(k)];
     const double Cross = In.x() * Out_.y() - In.y() * Out_.x(), Dot = QPointF::dotProduct(In, Out_);
-    if (Dot < 0) return false;
     Corner& K = C[std::size_t(k)];
     K.T = std::fabs(Cross) < 1e-12 ? Straight : (Cross > 0) == (Area > 0) ? Outward : Inward;
     K.Trim = H * std::fabs(Cross) / (1 + Dot);
@@ -871,7 +869,7 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
     Dir[std::size_t(k)] = D / L;
     Len[std::size_t(k)] = L;
   }
-  // Corner k joins segment k - 1 to segment k. A turn beyond about 139 degrees is left to the
+  // Corner k joins segment k - 1 to segment k. A turn beyond about 151 degrees is left to the
   // stroker: its mitre would be more than 4 half widths long, near the stroker's limit.
   const int FirstJoin = Closed ? 0 : 1, EndJoin = Closed ? M : M - 1;
   for (int k = FirstJoin; k < EndJoin; ++k) {
