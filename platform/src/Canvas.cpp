@@ -619,9 +619,10 @@ bool WideStrokeApplies(const StrokeStyle& St) {
 // Where the lines through V + N1 * S along D1 and through V + N2 * S along D2 meet. A line that
 // runs along an axis keeps its coordinate exactly, so columns and rows of pixel centres on it
 // fall to the same side as they do for the segment rectangles.
-QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S) {
+// K is S / (1 + D1 . D2), which a caller with both sides of a corner divides out once (for -S
+// it is exactly -K).
+QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S, double K) {
   const QPointF N1(-D1.y(), D1.x()), N2(-D2.y(), D2.x());
-  const double K = S / (1 + QPointF::dotProduct(D1, D2));
   double X = V.x() + (N1.x() + N2.x()) * K, Y = V.y() + (N1.y() + N2.y()) * K;
   // An offset line along an axis gives its coordinate exactly. Selected, not branched on: the
   // sides of a rounded curve run along the axes at random.
@@ -724,6 +725,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     const QPointF& In = Dir[std::size_t(k == 0 ? M - 1 : k - 1)];
     const QPointF& Out_ = Dir[std::size_t(k)];
     const QPointF V = P[std::size_t(k)];
+    const double KOut = Sg / (1 + QPointF::dotProduct(In, Out_));
     // A bevel on side Side, with the very arithmetic of the piece it stands for.
     auto Wedge = [&](QPointF* Into, double Side) {
       Into[0] = V + QPointF(-In.y(), In.x()) * Side;
@@ -744,7 +746,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
       // each corner, which the rounded points of a curve alternate at random.
       if (!Mitre && HasWedge) return Wedge(Into, Side);
       if (GoesVia && !HasWedge) return Via(Into, Side);
-      Into[0] = OffsetCorner(V, In, Out_, Side);
+      Into[0] = OffsetCorner(V, In, Out_, Side, Side == Sg ? KOut : -KOut);
       return 1;
     };
     K.NOuter = Chain(K.Outer, Sg, K.T == Outward, K.ViaOuter);
@@ -904,7 +906,7 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
     const QPointF P1 = V + N1 * Side, P2 = V + N2 * Side;
     if (Mitre) {
       // The tip where the offset lines cross, as the ring takes it.
-      const QPointF Wedge[4] = {V, P1, OffsetCorner(V, In, Out_, Side), P2};
+      const QPointF Wedge[4] = {V, P1, OffsetCorner(V, In, Out_, Side, Side / (1 + Dot)), P2};
       raster::ConvexSpans(Wedge, 4, Win, Out);
     } else {
       const QPointF Wedge[3] = {V, P1, P2};
