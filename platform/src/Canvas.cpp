@@ -805,8 +805,12 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   for (raster::Edge& Ed : EI) Ed.Dir = -Ed.Dir;
   E.insert(E.end(), EI.begin(), EI.end());
   thread_local Spans S;
-  if (!(Whole && raster::RasterizeOutlines(E, Bounds, 2, TPolyFillMode::WINDING, Win.Top,
-                                           Win.Bottom, S, Win.Left, Win.Right)))
+  // A box's ring (upright sides only) goes to the band sweep of the general scan.
+  const bool Upright =
+      std::all_of(E.begin(), E.end(), [](const raster::Edge& Ed) { return Ed.DxDy == 0; });
+  if (!(Whole && !Upright &&
+        raster::RasterizeOutlines(E, Bounds, 2, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S,
+                                  Win.Left, Win.Right)))
     raster::Rasterize(E, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S, Win.Left, Win.Right);
   Out.insert(Out.end(), S.begin(), S.end());
   // A huge figure's buffers are not kept for the rest of the thread's life.

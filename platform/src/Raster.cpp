@@ -352,9 +352,12 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, i
   XLo = std::max(XLo, -CoordLimit);
   XHi = std::min(XHi, CoordLimit);
   if (Y0 >= Y1 || XLo >= XHi) return;
-  // One outline walked along its edges where it is of that kind.
+  // One outline walked along its edges where it is of that kind, unless its sides are all
+  // upright (a box, a box's ring): its bands of rows are swept once below.
+  const bool Upright = E.size() <= 64 &&
+                       std::all_of(E.begin(), E.end(), [](const Edge& Ed) { return Ed.DxDy == 0; });
   const std::size_t Whole[2] = {0, E.size()};
-  if (RasterizeOutlines(E, Whole, 1, Mode, Y0, Y1, Out, XLo, XHi)) return;
+  if (!Upright && RasterizeOutlines(E, Whole, 1, Mode, Y0, Y1, Out, XLo, XHi)) return;
   // Each edge counts on the rows whose centre lies in [Y0, Y1) of the edge: its crossings are
   // put straight into their rows (counted first, then placed), so no list of active edges is
   // kept and each row sorts only its own few crossings.
