@@ -62,7 +62,23 @@ std::vector<PolyRow> Polygons() {
       {"collinear", {{5, 5}, {30, 30}, {60, 60}}},
       {"doubled square",
        {{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10}, {50, 10}, {50, 50}, {10, 50}}},
+      // Outlines that go down one run of edges and back up another, which the fill walks along
+      // its runs: flat tops and bottoms, repeated points, and runs that cross each other.
+      {"flat-topped hexagon", {{20, 5}, {50, 5}, {70, 30}, {50, 60}, {20, 60}, {5, 30}}},
+      {"turned square", {{40, 3}, {75, 33}, {42, 63}, {7, 31}}},
+      {"repeated points", {{10, 10}, {10, 10}, {60, 12}, {60, 12}, {55, 50}, {12, 48}, {12, 48}}},
+      {"crossing runs", {{30, 5}, {70, 30}, {10, 60}, {60, 60}, {5, 30}}},
   };
+  {
+    // The rounded points of an ellipse, as the shapes draw one.
+    PolyRow R{"rounded ellipse", {}};
+    for (int k = 0; k < 72; ++k) {
+      const double T = k * 3.14159265358979 / 36;
+      R.Points.push_back(
+          {int(std::lround(40 + 33 * std::sin(T))), int(std::lround(32 + 27 * std::cos(T)))});
+    }
+    Rows.push_back(R);
+  }
   std::mt19937 Rng(2024);
   std::uniform_int_distribution<int> X(-5, 84), Y(-5, 69);
   for (int k = 0; k < 6; ++k) {
