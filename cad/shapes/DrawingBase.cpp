@@ -128,10 +128,10 @@ void TMyShape::FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool 
   TBrush Grey;
   TBrush& FillBrush = FillBrushFor(Canvas, FBrush, Grey);
   if (Fill && Count == int(Pts.size()) && Count >= 3 && FGradientStyle == TGradientStyle::gsNone &&
-      !Canvas.IsVector() && Canvas.Pen().Mode() == TPenMode::pmCopy &&
+      !Canvas.IsVector() && !Canvas.HasClip() && Canvas.Pen().Mode() == TPenMode::pmCopy &&
       Canvas.Brush() == FillBrush) {
-    // The same fill and outline from one call: no region to build, the pixels painted once.
-    Canvas.SelectClipRgn(nullptr);
+    // The same fill and outline from one call: no region to build, the pixels painted once. (A
+    // clip region the caller selected limits the fill below, not the outline.)
     bool Selected = false;
     const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
     const TPolyFillMode Mode = Canvas.PolyFillMode();

@@ -633,17 +633,19 @@ QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S, double K) {
   return {X, Y};
 }
 
-// The stroke of a closed figure as one ring: the outline of the segment rectangles and corner
-// wedges on the outside of the figure, and the same on its inside. At a corner that turns
-// outwards the outside runs through the wedge's own points and the inside through the crossing
-// of the inner lines (or round through the corner, see below), and the other way round at a
-// corner that turns inwards (the rounded points of a curve do both). One scan of a few edges per
-// row costs far less than cutting and merging two pieces per corner. False only for a figure
-// without a turn or an area; what is built is decided from the whole figure, whatever part of
-// it the window shows, so that a partial repaint strokes a figure as the full one does.
-// How far from its corner a point of a ring reaches: WideFigure takes no turn beyond about 151
-// degrees (1 + cos >= 1/8), whose mitre is 4 half widths long.
-double RingReach(double H) { return 4 * H; }
+// The stroke of a closed figure whose corners all turn by 90 degrees or less, as one ring: the
+// outline of the segment rectangles and corner wedges on the outside of the figure, and the same
+// on its inside. At a corner that turns outwards the outside runs through the wedge's own points
+// and the inside through the crossing of the inner lines (or round through the corner, see
+// below), and the other way round at a corner that turns inwards (the rounded points of a curve
+// do both). One scan of a few edges per row costs far less than cutting and merging two pieces
+// per corner. False where the figure is not of that kind: at a sharper turn the crossing of the
+// inner lines can lie beyond what the two rectangles cover, and the pieces are drawn instead.
+// That is decided from the whole figure, whatever part of it the window shows, so that a
+// partial repaint strokes a figure as the full one does.
+// How far from its corner a point of a ring reaches: a corner turning by 90 degrees at most puts
+// its mitre within 1.5 half widths.
+double RingReach(double H) { return 2 * H; }
 
 bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
                 const std::vector<double>& Len, double H, bool Mitre, const TRect& Win,
@@ -677,6 +679,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     const QPointF& In = Dir[std::size_t(k == 0 ? M - 1 : k - 1)];
     const QPointF& Out_ = Dir[std::size_t(k)];
     const double Cross = In.x() * Out_.y() - In.y() * Out_.x(), Dot = QPointF::dotProduct(In, Out_);
+    if (Dot < 0) return false;
     Corner& K = C[std::size_t(k)];
     K.T = std::fabs(Cross) < 1e-12 ? Straight : (Cross > 0) == (Area > 0) ? Outward : Inward;
     K.Trim = H * std::fabs(Cross) / (1 + Dot);
@@ -938,6 +941,11 @@ void StrokeByStroker(const std::vector<Figure>& Figs, const StrokeStyle& St, con
 // stroker for all of them.
 void StrokeWideInFrame(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win,
                        Spans& Out, raster::Edges& Edges);
+
+// The window moved into the canvas's own frame.
+TRect Moved(const TRect& Win, TPoint Fr) {
+  return {Win.Left + Fr.X, Win.Top + Fr.Y, Win.Right + Fr.X, Win.Bottom + Fr.Y};
+}
 
 // Moves the spans from Out[From] on by (DX, DY).
 void MoveSpans(Spans& Out, std::size_t From, int DX, int DY) {
@@ -1240,9 +1248,13 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
   if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, FrameFor(FOrigin, FScale, S.Window));
   if (St.Visible) {
+    // The curve is flattened and stroked in the canvas's own frame (see StrokeStyle::FrameX).
+    const TPoint Fr{St.FrameX, St.FrameY};
     if (!St.Geometric && St.Width <= 1) {
-      std::vector<TPoint> Line;
-      Rounded(BezierPoints(Points), Line);
+      std::vector<TPoint> Framed(Points), Line;
+      for (TPoint& P : Framed) P = {P.X + Fr.X, P.Y + Fr.Y};
+      Rounded(BezierPoints(Framed), Line);
+      for (TPoint& P : Line) P = {P.X - Fr.X, P.Y - Fr.Y};
       StrokePoints(St, Line.data(), int(Line.size()), false, S.Window, I.PenSpans, I.Edges);
     } else {
       QPainterPath Path;
@@ -1252,8 +1264,11 @@ void TCanvas::PolyBezier(const std::vector<TPoint>& Given) {
         Path.cubicTo(Points[i].X + C, Points[i].Y + C, Points[i + 1].X + C, Points[i + 1].Y + C,
                      Points[i + 2].X + C, Points[i + 2].Y + C);
       }
+      Path.translate(Fr.X, Fr.Y);
       // A wide cosmetic pen is solid already: the style is the one to stroke with.
-      AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Style, S.Window, I.PenSpans, I.Edges);
+      AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Style, Moved(S.Window, Fr), I.PenSpans,
+                     I.Edges);
+      MoveSpans(I.PenSpans, 0, -Fr.X, -Fr.Y);
       raster::Normalize(I.PenSpans);
     }
   }
@@ -1375,8 +1390,13 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
       const double C = St.Centre;
       Path.addEllipse(QRectF(B.Left + C, B.Top + C, B.Width() - FScale, B.Height() - FScale));
     }
+    // Stroked in the canvas's own frame (see StrokeStyle::FrameX).
+    const TPoint Fr{St.FrameX, St.FrameY};
+    Path.translate(Fr.X, Fr.Y);
     // A wide cosmetic pen is solid already: the style is the one to stroke with.
-    AddStrokedPath(Path, St.Width, Qt::FlatCap, Qt::RoundJoin, St.Style, W, I.PenSpans, I.Edges);
+    AddStrokedPath(Path, St.Width, Qt::FlatCap, Qt::RoundJoin, St.Style, Moved(W, Fr), I.PenSpans,
+                   I.Edges);
+    MoveSpans(I.PenSpans, 0, -Fr.X, -Fr.Y);
     raster::Normalize(I.PenSpans);
     if (HasBrush) raster::EllipseSpans(B, W.Top, W.Bottom, nullptr, &I.BrushSpans);
   }
@@ -1845,7 +1865,9 @@ namespace {
 
 // The path's figures with curves replaced by points on them, into Out, whose storage is kept
 // from call to call (a shape draws a path or two each time it is painted).
-void Figures(const std::vector<TPathPoint>& Path, std::vector<Figure>& Out) {
+// Points are moved by Frame (see StrokeStyle::FrameX) before curves are flattened, so that the
+// flattening meets the same numbers through any origin.
+void Figures(const std::vector<TPathPoint>& Path, std::vector<Figure>& Out, TPoint Frame = {}) {
   std::size_t N = 0;
   auto Start = [&](QPointF Q) {
     if (N == Out.size()) Out.emplace_back();
@@ -1856,7 +1878,8 @@ void Figures(const std::vector<TPathPoint>& Path, std::vector<Figure>& Out) {
   };
   for (std::size_t i = 0; i < Path.size(); ++i) {
     const TPathPoint& P = Path[i];
-    const QPointF Q(P.P.X, P.P.Y);
+    const QPointF F(Frame.X, Frame.Y);
+    const QPointF Q = QPointF(P.P.X, P.P.Y) + F;
     switch (P.Type) {
       case TPathPointType::MoveTo:
         Start(Q);
@@ -1868,8 +1891,8 @@ void Figures(const std::vector<TPathPoint>& Path, std::vector<Figure>& Out) {
       case TPathPointType::BezierTo:
         if (i + 2 < Path.size() && N > 0 && !Out[N - 1].Closed) {
           const QPointF P0 = Out[N - 1].Points.back();
-          raster::FlattenCubic(P0, Q, QPointF(Path[i + 1].P.X, Path[i + 1].P.Y),
-                               QPointF(Path[i + 2].P.X, Path[i + 2].P.Y), Out[N - 1].Points);
+          raster::FlattenCubic(P0, Q, QPointF(Path[i + 1].P.X, Path[i + 1].P.Y) + F,
+                               QPointF(Path[i + 2].P.X, Path[i + 2].P.Y) + F, Out[N - 1].Points);
           i += 2;
         }
         break;
@@ -1887,10 +1910,11 @@ std::vector<Figure> Figures(const std::vector<TPathPoint>& Path) {
   return Out;
 }
 
-// Ends the path the canvas recorded and gives its figures, kept in storage of this thread's.
-const std::vector<Figure>& TakeFigures(TCanvas::Impl& I) {
+// Ends the path the canvas recorded and gives its figures, moved by Frame, kept in storage of
+// this thread's.
+const std::vector<Figure>& TakeFigures(TCanvas::Impl& I, TPoint Frame) {
   thread_local std::vector<Figure> Figs;
-  Figures(I.Path, Figs);
+  Figures(I.Path, Figs, Frame);
   I.Path.clear();
   I.InPath = false;
   return Figs;
@@ -1942,12 +1966,15 @@ void TCanvas::StrokePath() {
     vec::PathOp(*this, Path, true, false);
     return;
   }
-  const std::vector<Figure>& Figs = TakeFigures(I);
+  // The figures come in the canvas's own frame, and their spans go back from it.
   Session S(I);
+  const TPoint Fr = S.Ok ? FrameFor(FOrigin, FScale, S.Window) : TPoint{};
+  const std::vector<Figure>& Figs = TakeFigures(I, Fr);
   if (!S.Ok) return;
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, FrameFor(FOrigin, FScale, S.Window));
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, {});
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
-  StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges, !PenPt.SameWhenTwice());
+  StrokeFigures(Figs, St, Moved(S.Window, Fr), I.PenSpans, I.Edges, !PenPt.SameWhenTwice());
+  MoveSpans(I.PenSpans, 0, -Fr.X, -Fr.Y);
   S.PaintStroke(PenPt);
 }
 
@@ -1960,14 +1987,14 @@ void TCanvas::FillPath() {
     vec::PathOp(*this, Path, false, true);
     return;
   }
-  const std::vector<Figure>& Figs = TakeFigures(I);
   Session S(I);
+  const TPoint Fr = S.Ok ? FrameFor(FOrigin, FScale, S.Window) : TPoint{};
+  const std::vector<Figure>& Figs = TakeFigures(I, Fr);
   if (!S.Ok) return;
   TPaint BrushPt;
   if (!MakeBrushPaint(FBrush, FPen.Mode(), BrushPt)) return;
-  const TPoint Fr = FrameFor(FOrigin, FScale, S.Window);
   I.Edges.clear();
-  for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, FScale, Fr.X, Fr.Y);
+  for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, FScale, 0, 0);
   RasterizeInFrame(I.Edges, FFillMode, S.Window, Fr.X, Fr.Y, I.BrushSpans);
   S.PaintFill(BrushPt);
 }
@@ -1981,21 +2008,24 @@ void TCanvas::StrokeAndFillPath() {
     vec::PathOp(*this, Path, true, true);
     return;
   }
-  const std::vector<Figure>& Figs = TakeFigures(I);
+  // The figures come in the canvas's own frame, and their spans go back from it.
   Session S(I);
+  const TPoint Fr = S.Ok ? FrameFor(FOrigin, FScale, S.Window) : TPoint{};
+  const std::vector<Figure>& Figs = TakeFigures(I, Fr);
   if (!S.Ok) return;
   TPaint BrushPt;
   const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, FrameFor(FOrigin, FScale, S.Window));
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, {});
   if (HasBrush) {
     I.Edges.clear();
-    for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, FScale, St.FrameX, St.FrameY);
-    RasterizeInFrame(I.Edges, FFillMode, S.Window, St.FrameX, St.FrameY, I.BrushSpans);
+    for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, FScale, 0, 0);
+    RasterizeInFrame(I.Edges, FFillMode, S.Window, Fr.X, Fr.Y, I.BrushSpans);
   }
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
   // The pen's runs need order only where they are cut out of the brush's or painted once each.
-  StrokeFigures(Figs, St, S.Window, I.PenSpans, I.Edges,
+  StrokeFigures(Figs, St, Moved(S.Window, Fr), I.PenSpans, I.Edges,
                 !PenPt.SameWhenTwice() || (HasBrush && !PenPt.Stores()));
+  MoveSpans(I.PenSpans, 0, -Fr.X, -Fr.Y);
   S.PaintFigure(HasBrush, BrushPt, PenPt);
 }
 

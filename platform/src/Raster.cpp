@@ -301,6 +301,8 @@ bool RasterizeOutlines(const Edges& E, const std::size_t* Bounds, std::size_t Ou
   Y1 = std::min(Y1, CoordLimit);
   XLo = std::max(XLo, -CoordLimit);
   XHi = std::min(XHi, CoordLimit);
+  // A window wholly beyond the scan's coordinates has no row to give.
+  if (Y0 >= Y1 || XLo >= XHi) return true;
   int Top = Y1, Bottom = Y0;
   for (std::size_t o = 0; o < Outlines; ++o) {
     Top = std::min(Top, std::max(Tops[o], Y0));

@@ -56,6 +56,27 @@ TRect NormalizeRect(const TRect& R) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Rounding
+// ---------------------------------------------------------------------------------------------
+
+// Out of line, in a file built with this library's flags: with -ffast-math a compiler may fold
+// the addition and subtraction below away, so a host's flags must not reach it.
+#if defined(__FAST_MATH__)
+#error "Types.cpp relies on IEEE arithmetic: build it without -ffast-math"
+#endif
+
+int Round(double V) {
+  if (!(V > -2147483648.5 && V < 2147483647.5)) {
+    if (V != V) return 0;
+    return V > 0 ? INT_MAX : INT_MIN;
+  }
+  // Adding and taking away 1.5 * 2^52 leaves a whole number, rounded as IEEE arithmetic rounds
+  // (to the nearest, ties to even): no branch on the fraction, which no predictor guesses.
+  const double R = (V + 0x1.8p52) - 0x1.8p52;
+  return static_cast<int>(R);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Colours
 // ---------------------------------------------------------------------------------------------
 

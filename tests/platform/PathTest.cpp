@@ -313,6 +313,64 @@ TEST(Paths, ClosedWideStrokesEqualTheirPiecesDrawnOpen) {
   }
 }
 
+// A closed wide stroke covers each of its segment rectangles: small figures whose sharp turns
+// put a corner's inner crossing beyond what the rectangles cover once left pixels out inside
+// them.
+TEST(Paths, AClosedWideStrokeCoversEverySegmentRectangle) {
+  struct Case {
+    std::vector<TPoint> Points;
+    int Width;
+    TPenJoin Join;
+  };
+  const Case Cases[] = {
+      {{{73, 76}, {72, 74}, {70, 73}, {75, 70}}, 13, TPenJoin::Bevel},
+      {{{73, 76}, {72, 74}, {70, 73}, {75, 70}}, 13, TPenJoin::Mitre},
+      {{{60, 60}, {63, 58}, {58, 57}, {66, 52}}, 11, TPenJoin::Bevel},
+      {{{50, 50}, {70, 52}, {52, 55}, {71, 60}, {49, 62}}, 7, TPenJoin::Bevel},
+  };
+  // How deep C lies inside the convex quadrilateral Q (negative outside).
+  auto Depth = [](const QPointF* Q, QPointF C) {
+    double Area = 0, D = 1e9;
+    for (int i = 0; i < 4; ++i)
+      Area += Q[i].x() * Q[(i + 1) % 4].y() - Q[i].y() * Q[(i + 1) % 4].x();
+    for (int i = 0; i < 4; ++i) {
+      const QPointF A = Q[i], E = Q[(i + 1) % 4] - A;
+      const double S =
+          (E.x() * (C.y() - A.y()) - E.y() * (C.x() - A.x())) / std::hypot(E.x(), E.y());
+      D = std::min(D, Area > 0 ? S : -S);
+    }
+    return D;
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE("width " + std::to_string(K.Width) +
+                 (K.Join == TPenJoin::Bevel ? " bevel" : " mitre"));
+    TBitmap Bm;
+    Bm.SetSize(130, 130);
+    TCanvas& C = Bm.Canvas();
+    TGeometricPen G;
+    G.Width = K.Width;
+    G.EndCap = TPenEndCap::Flat;
+    G.Join = K.Join;
+    C.SelectGeometricPen(G);
+    C.BeginPath();
+    C.Polygon(K.Points);
+    C.EndPath();
+    C.StrokePath();
+    const std::size_t N = K.Points.size();
+    for (std::size_t k = 0; k < N; ++k) {
+      const QPointF A(K.Points[k].X + 0.5, K.Points[k].Y + 0.5);
+      const QPointF B(K.Points[(k + 1) % N].X + 0.5, K.Points[(k + 1) % N].Y + 0.5);
+      const QPointF D = (B - A) / std::hypot(B.x() - A.x(), B.y() - A.y());
+      const QPointF Nm(-D.y() * K.Width / 2.0, D.x() * K.Width / 2.0);
+      const QPointF Quad[4] = {A + Nm, B + Nm, B - Nm, A - Nm};
+      for (int Y = 0; Y < 130; ++Y)
+        for (int X = 0; X < 130; ++X)
+          if (Depth(Quad, QPointF(X + 0.5, Y + 0.5)) > 0.01)
+            ASSERT_EQ(C.Pixel(X, Y), clBlack) << "side " << k << " pixel " << X << "," << Y;
+    }
+  }
+}
+
 // A clipped stroke (a partial repaint) paints inside its clip what the whole stroke paints
 // there: a sharp corner's mitre reaching in from a figure outside the clip, and a path where one
 // figure far outside the clip decides how the others are stroked.

@@ -187,16 +187,7 @@ using TShiftState = TSet<TShiftStateItem>;
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // Rounds to the nearest integer, ties to the even neighbour (the one rounding rule of the project);
-// NaN gives 0, values beyond int's range its ends. Inline: it runs for every point drawn.
-inline int Round(double V) {
-  if (!(V > -2147483648.5 && V < 2147483647.5)) {
-    if (V != V) return 0;
-    return V > 0 ? 2147483647 : -2147483647 - 1;
-  }
-  // Adding and taking away 1.5 * 2^52 leaves a whole number, rounded as IEEE arithmetic rounds
-  // (to the nearest, ties to even): no branch on the fraction, which no predictor guesses.
-  const double R = (V + 0x1.8p52) - 0x1.8p52;
-  return static_cast<int>(R);
-}
+// NaN gives 0, values beyond int's range its ends.
+int Round(double V);
 
 }  // namespace platform

@@ -83,6 +83,21 @@ TEST_F(DrawingBase, MonochromePrinterGetsTheGreyOfEachColour) {
   EXPECT_EQ(S.C().Pen().Mode(), TPenMode::pmCopy);
 }
 
+// A clip region the caller selected limits a filled shape's fill; its outline is drawn whole.
+TEST_F(DrawingBase, ACallersClipRegionLimitsTheFill) {
+  Shape->Brush().SetColor(clRed);
+  Shape->Pen().SetColor(clBlue);
+  TBitmap Bm;
+  Bm.SetSize(200, 200);
+  TCanvas& C = Bm.Canvas();
+  const TRegion Left = TRegion::Rectangle(Rect(0, 0, 80, 200));
+  C.SelectClipRgn(&Left);
+  Shape->Draw(C);
+  EXPECT_EQ(C.Pixel(60, 70), clRed);
+  EXPECT_EQ(C.Pixel(100, 70), clWhite);
+  EXPECT_EQ(C.Pixel(120, 70), clBlue) << "the outline right of the clip";
+}
+
 TEST_F(DrawingBase, GeometricPenWidthGrowsWithTheZoomOnlyOnPaper) {
   Cad.SetZoom(2);
   Paper S;

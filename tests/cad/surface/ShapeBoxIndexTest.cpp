@@ -137,7 +137,8 @@ TEST_F(ShapeBoxIndex, PartialRepaintAndHitTestFollowEveryKindOfChange) {
 // Every tile of a partial repaint equals the same pixels of the full one, for wide pens whose
 // mitres reach out and with the anchors' marks shown: the cull must keep every shape that paints
 // into a tile, and a shape drawn through the tile's origin must cover the pixels it covers in
-// the full repaint (single pixels went missing where a wide stroke met a pixel centre).
+// the full repaint (single pixels went missing where a wide stroke or a curve met a pixel
+// centre).
 TEST(ShapeBoxIndexCull, EveryTileOfAPartialRepaintEqualsTheFullOne) {
   TZiVAD Cad;
   Cad.SetBounds(0, 0, 240, 200);
@@ -157,6 +158,12 @@ TEST(ShapeBoxIndexCull, EveryTileOfAPartialRepaintEqualsTheFullOne) {
     // Anchors on the box's corners: their marks reach past the points.
     if (i % 2 == 0) S->Anchors = {TMyPoint{X, Y}, TMyPoint{X + 30, Y + 25}};
   }
+  // A wide curve: it is flattened and stroked through the tile's origin as well.
+  TMyShape* Curve = Store<TMyPolyBezier>(
+      Cad, {TMyPoint{91, 131}, TMyPoint{163, 32}, TMyPoint{174, 67}, TMyPoint{153, 129},
+            TMyPoint{111, 153}, TMyPoint{136, 130}, TMyPoint{182, 96}});
+  Curve->Pen().SetWidth(10);
+  Curve->Brush().SetStyle(TBrushStyle::bsClear);
   Cad.ShapesChanged();
   Cad.Repaint();
   std::vector<TColor> Full;
