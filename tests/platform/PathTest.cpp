@@ -363,10 +363,13 @@ TEST(Paths, AClosedWideStrokeCoversEverySegmentRectangle) {
       const QPointF D = (B - A) / std::hypot(B.x() - A.x(), B.y() - A.y());
       const QPointF Nm(-D.y() * K.Width / 2.0, D.x() * K.Width / 2.0);
       const QPointF Quad[4] = {A + Nm, B + Nm, B - Nm, A - Nm};
-      for (int Y = 0; Y < 130; ++Y)
-        for (int X = 0; X < 130; ++X)
-          if (Depth(Quad, QPointF(X + 0.5, Y + 0.5)) > 0.01)
+      for (int Y = 0; Y < 130; ++Y) {
+        for (int X = 0; X < 130; ++X) {
+          if (Depth(Quad, QPointF(X + 0.5, Y + 0.5)) > 0.01) {
             ASSERT_EQ(C.Pixel(X, Y), clBlack) << "side " << k << " pixel " << X << "," << Y;
+          }
+        }
+      }
     }
   }
 }
