@@ -127,24 +127,13 @@ void TMyShape::FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool 
   Count = std::clamp(Count, 0, int(Pts.size()));
   TBrush Grey;
   TBrush& FillBrush = FillBrushFor(Canvas, FBrush, Grey);
-  if (Fill && Count == int(Pts.size()) && Count >= 3 && FGradientStyle == TGradientStyle::gsNone &&
-      !Canvas.IsVector() && !Canvas.HasClip() && Canvas.Pen().Mode() == TPenMode::pmCopy &&
-      Canvas.Brush() == FillBrush) {
-    // The same fill and outline from one call: no region to build, the pixels painted once. (A
-    // clip region the caller selected limits the fill below, not the outline.)
-    bool Selected = false;
-    const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
-    const TPolyFillMode Mode = Canvas.PolyFillMode();
-    Canvas.SetPolyFillMode(TPolyFillMode::WINDING);
-    Canvas.BeginPath();
-    Canvas.Polygon(Pts);
-    Canvas.EndPath();
-    Canvas.StrokeAndFillPath();
-    Canvas.SetPolyFillMode(Mode);
-    if (Selected) Canvas.RestoreGeometricPen(Old);
-    return;
-  }
-  if (Fill && Count > 0) {
+  // A plain solid fill comes with the outline from one call: no region to build, the pixels
+  // painted once. (A clip region the caller selected limits the fill below, not the outline.)
+  const bool Together = Fill && Count == int(Pts.size()) && Count >= 3 &&
+                        FGradientStyle == TGradientStyle::gsNone && !Canvas.IsVector() &&
+                        !Canvas.HasClip() && Canvas.Pen().Mode() == TPenMode::pmCopy &&
+                        Canvas.Brush() == FillBrush;
+  if (Fill && Count > 0 && !Together) {
     const TRegion Rgn = TRegion::Polygon(Pts.data(), Count, TPolyFillMode::WINDING);
     if (FGradientStyle != TGradientStyle::gsNone) PaintGradientInRegion(Canvas, Rgn);
     // A clear brush fills nothing, so a gradient painted above stays visible. A monochrome
@@ -155,10 +144,17 @@ void TMyShape::FillAndStrokePolygon(TCanvas& Canvas, const TArrPoint& Pts, bool 
   if (Pts.empty()) return;
   bool Selected = false;
   const auto Old = SelectGeometricPen(Canvas, FPen.Style(), FPen.Width(), FPen.Color(), Selected);
+  const TPolyFillMode Mode = Canvas.PolyFillMode();
+  Canvas.SetPolyFillMode(TPolyFillMode::WINDING);
   Canvas.BeginPath();
   Canvas.Polygon(Pts);
   Canvas.EndPath();
-  Canvas.StrokePath();
+  if (Together) {
+    Canvas.StrokeAndFillPath();
+  } else {
+    Canvas.StrokePath();
+  }
+  Canvas.SetPolyFillMode(Mode);
   if (Selected) Canvas.RestoreGeometricPen(Old);
 }
 

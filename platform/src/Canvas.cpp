@@ -539,9 +539,10 @@ struct StrokeStyle {
   Qt::PenJoinStyle Join = Qt::RoundJoin;
   // Where a stroke is centred in the device pixels of the canvas pixel a point names.
   double Centre = 0.5;
-  // The canvas origin in device pixels. Wide strokes are worked out with the points moved back
-  // by it, so that a figure drawn through any origin (a partial repaint sets one) meets the same
-  // rounding and covers the same pixels.
+  // The canvas origin in device pixels. Wide strokes, fills and curves are worked out with the
+  // points moved back by it, so that a figure drawn through any origin (a partial repaint sets
+  // one) meets the same rounding and covers the same pixels. Figures taken from a path come
+  // moved already, and their style has none.
   int FrameX = 0, FrameY = 0;
 };
 
@@ -729,17 +730,18 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     const QPointF& Out_ = Dir[std::size_t(k)];
     const QPointF V = P[std::size_t(k)];
     const double KOut = Sg / (1 + QPointF::dotProduct(In, Out_));
+    const QPointF N1(-In.y(), In.x()), N2(-Out_.y(), Out_.x());
     // A bevel on side Side, with the very arithmetic of the piece it stands for.
     auto Wedge = [&](QPointF* Into, double Side) {
-      Into[0] = V + QPointF(-In.y(), In.x()) * Side;
-      Into[1] = V + QPointF(-Out_.y(), Out_.x()) * Side;
+      Into[0] = V + N1 * Side;
+      Into[1] = V + N2 * Side;
       return 2;
     };
     // The ends of the two segments' rectangles on side Side, with the corner point between.
     auto Via = [&](QPointF* Into, double Side) {
-      Into[0] = V + QPointF(-In.y(), In.x()) * Side;
+      Into[0] = V + N1 * Side;
       Into[1] = V;
-      Into[2] = V + QPointF(-Out_.y(), Out_.x()) * Side;
+      Into[2] = V + N2 * Side;
       return 3;
     };
     // A mitre's tip is where the two offset lines cross, and the wedge's other two points lie on
@@ -808,12 +810,8 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   for (raster::Edge& Ed : EI) Ed.Dir = -Ed.Dir;
   E.insert(E.end(), EI.begin(), EI.end());
   thread_local Spans S;
-  // A box's ring (upright sides only) goes to the band sweep of the general scan.
-  const bool Upright =
-      std::all_of(E.begin(), E.end(), [](const raster::Edge& Ed) { return Ed.DxDy == 0; });
-  if (!(Whole && !Upright &&
-        raster::RasterizeOutlines(E, Bounds, 2, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S,
-                                  Win.Left, Win.Right)))
+  if (!(Whole && raster::RasterizeOutlines(E, Bounds, 2, TPolyFillMode::WINDING, Win.Top,
+                                           Win.Bottom, S, Win.Left, Win.Right)))
     raster::Rasterize(E, TPolyFillMode::WINDING, Win.Top, Win.Bottom, S, Win.Left, Win.Right);
   Out.insert(Out.end(), S.begin(), S.end());
   // A huge figure's buffers are not kept for the rest of the thread's life.
@@ -937,11 +935,6 @@ void StrokeByStroker(const std::vector<Figure>& Figs, const StrokeStyle& St, con
   AddStrokedPath(Path, St.Width, St.Cap, St.Join, St.Style, Win, Out, Edges);
 }
 
-// A pen wider than a pixel: the fast wedges where they apply to every figure, else the general
-// stroker for all of them.
-void StrokeWideInFrame(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win,
-                       Spans& Out, raster::Edges& Edges);
-
 // The window moved into the canvas's own frame.
 TRect Moved(const TRect& Win, TPoint Fr) {
   return {Win.Left + Fr.X, Win.Top + Fr.Y, Win.Right + Fr.X, Win.Bottom + Fr.Y};
@@ -963,37 +956,10 @@ void RasterizeInFrame(const raster::Edges& E, TPolyFillMode Mode, const TRect& W
   if (DX != 0 || DY != 0) MoveSpans(Out, 0, -DX, -DY);
 }
 
-// The window and the figures in the canvas's own frame (see StrokeStyle::FrameX); the spans are
-// moved back. The offsets are whole device pixels, so the pixels only move.
+// A pen wider than a pixel: the fast wedges where they apply to every figure, else the general
+// stroker for all of them.
 void StrokeWide(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win,
                 Spans& Out, raster::Edges& Edges) {
-  const int DX = St.FrameX, DY = St.FrameY;
-  if (DX == 0 && DY == 0) {
-    StrokeWideInFrame(Figs, St, Win, Out, Edges);
-    return;
-  }
-  thread_local std::vector<Figure> Moved;
-  Moved.resize(Figs.size());
-  for (std::size_t k = 0; k < Figs.size(); ++k) {
-    Moved[k].Closed = Figs[k].Closed;
-    Moved[k].Points.clear();
-    for (const QPointF& Q : Figs[k].Points) Moved[k].Points.push_back(Q + QPointF(DX, DY));
-  }
-  thread_local Spans Own;
-  Own.clear();
-  StrokeWideInFrame(Moved, St, {Win.Left + DX, Win.Top + DY, Win.Right + DX, Win.Bottom + DY}, Own,
-                    Edges);
-  MoveSpans(Own, 0, -DX, -DY);
-  if (Out.empty()) {
-    Out.swap(Own);
-    return;
-  }
-  Out.insert(Out.end(), Own.begin(), Own.end());
-  raster::Normalize(Out);
-}
-
-void StrokeWideInFrame(const std::vector<Figure>& Figs, const StrokeStyle& St, const TRect& Win,
-                       Spans& Out, raster::Edges& Edges) {
   if (WideStrokeApplies(St)) {
     const std::size_t Keep = Out.size();
     bool Done = true, Scanned = true;
@@ -1036,12 +1002,24 @@ void StrokePoints(const StrokeStyle& St, const TPoint* P, int N, bool Closed, co
     if (Ordered) raster::Normalize(Out);
     return;
   }
+  // The figure and the window in the canvas's own frame (see StrokeStyle::FrameX), the spans
+  // moved back: whole device pixels, so the pixels only move.
+  const TPoint Fr{St.FrameX, St.FrameY};
   thread_local std::vector<Figure> One(1);
   Figure& F = One[0];
   F.Points.clear();
-  for (int i = 0; i < N; ++i) F.Points.emplace_back(P[i].X, P[i].Y);
+  for (int i = 0; i < N; ++i) F.Points.emplace_back(P[i].X + Fr.X, P[i].Y + Fr.Y);
   F.Closed = Closed;
-  StrokeWide(One, St, Win, Out, Edges);
+  thread_local Spans Own;
+  Own.clear();
+  StrokeWide(One, St, Moved(Win, Fr), Own, Edges);
+  MoveSpans(Own, 0, -Fr.X, -Fr.Y);
+  if (Out.empty()) {
+    Out.swap(Own);
+    return;
+  }
+  Out.insert(Out.end(), Own.begin(), Own.end());
+  raster::Normalize(Out);
 }
 
 }  // namespace

@@ -291,6 +291,10 @@ bool RasterizeOutlines(const Edges& E, const std::size_t* Bounds, std::size_t Ou
                        TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int XLo, int XHi) {
   constexpr std::size_t MaxOutlines = 4;
   if (Outlines == 0 || Outlines > MaxOutlines) return false;
+  // Upright sides only (a box, a box's ring): Rasterize sweeps their bands of rows once instead.
+  if (E.size() <= 64 &&
+      std::all_of(E.begin(), E.end(), [](const Edge& Ed) { return Ed.DxDy == 0; }))
+    return false;
   RunWalker W[2 * MaxOutlines];
   int Tops[MaxOutlines], Bottoms[MaxOutlines];
   for (std::size_t o = 0; o < Outlines; ++o) {
@@ -344,8 +348,6 @@ bool RasterizeOutlines(const Edges& E, const std::size_t* Bounds, std::size_t Ou
   return true;
 }
 
-namespace {}  // namespace
-
 void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int XLo, int XHi) {
   Out.clear();
   if (E.empty()) return;
@@ -354,12 +356,9 @@ void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, i
   XLo = std::max(XLo, -CoordLimit);
   XHi = std::min(XHi, CoordLimit);
   if (Y0 >= Y1 || XLo >= XHi) return;
-  // One outline walked along its edges where it is of that kind, unless its sides are all
-  // upright (a box, a box's ring): its bands of rows are swept once below.
-  const bool Upright = E.size() <= 64 &&
-                       std::all_of(E.begin(), E.end(), [](const Edge& Ed) { return Ed.DxDy == 0; });
+  // One outline walked along its edges where it is of that kind.
   const std::size_t Whole[2] = {0, E.size()};
-  if (!Upright && RasterizeOutlines(E, Whole, 1, Mode, Y0, Y1, Out, XLo, XHi)) return;
+  if (RasterizeOutlines(E, Whole, 1, Mode, Y0, Y1, Out, XLo, XHi)) return;
   // Each edge counts on the rows whose centre lies in [Y0, Y1) of the edge: its crossings are
   // put straight into their rows (counted first, then placed), so no list of active edges is
   // kept and each row sorts only its own few crossings.

@@ -81,7 +81,8 @@ inline int CrossingStart(const Edge& E, double YC) {
 // Rasterize for edges that form Outlines closed outlines, outline o being E[Bounds[o],
 // Bounds[o + 1]) in its order, each going down in one unbroken run of edges and back up in
 // another (the direction marks may be turned round): the rows are walked along the runs, with no
-// buckets. False, with nothing done, where an outline is not of that kind (or more than four).
+// buckets. False, with nothing done, where an outline is not of that kind (or more than four),
+// and for upright sides only, which Rasterize sweeps band by band.
 bool RasterizeOutlines(const Edges& E, const std::size_t* Bounds, std::size_t Outlines,
                        TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int XLo, int XHi);
 void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int X0 = -CoordLimit,
