@@ -634,19 +634,21 @@ QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S, double K) {
   return {X, Y};
 }
 
-// The stroke of a closed figure whose corners all turn by 90 degrees or less, as one ring: the
+// The stroke of a closed figure as one ring: the
 // outline of the segment rectangles and corner wedges on the outside of the figure, and the same
 // on its inside. At a corner that turns outwards the outside runs through the wedge's own points
 // and the inside through the crossing of the inner lines (or round through the corner, see
 // below), and the other way round at a corner that turns inwards (the rounded points of a curve
 // do both). One scan of a few edges per row costs far less than cutting and merging two pieces
-// per corner. False where the figure is not of that kind: at a sharper turn the crossing of the
-// inner lines can lie beyond what the two rectangles cover, and the pieces are drawn instead.
-// That is decided from the whole figure, whatever part of it the window shows, so that a
-// partial repaint strokes a figure as the full one does.
+// per corner. At a corner that turns by more than 90 degrees the crossing of the lines on the
+// inside of the turn can lie beyond what the two rectangles cover: that chain goes round through
+// the corner point instead (see below), whatever the side lengths. What the ring takes is
+// decided from the whole figure, whatever part of it the window shows, so that a partial repaint
+// strokes a figure as the full one does.
 // How far from its corner a point of a ring reaches: a corner turning by 90 degrees at most puts
-// its mitre within 1.5 half widths.
-double RingReach(double H) { return 2 * H; }
+// its mitre within 1.5 half widths; the sharpest turn a wide stroke takes (about 151 degrees),
+// within 4.
+double RingReach(double H, bool Sharp) { return (Sharp ? 4.25 : 2) * H; }
 
 bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
                 const std::vector<double>& Len, double H, bool Mitre, const TRect& Win,
@@ -676,15 +678,38 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   thread_local std::vector<Corner> C;
   // Grown only: every field is set below before it is read, so nothing needs clearing.
   if (C.size() < std::size_t(M)) C.resize(std::size_t(M));
+  bool Sharp = false;
   for (int k = 0; k < M; ++k) {
     const QPointF& In = Dir[std::size_t(k == 0 ? M - 1 : k - 1)];
     const QPointF& Out_ = Dir[std::size_t(k)];
     const double Cross = In.x() * Out_.y() - In.y() * Out_.x(), Dot = QPointF::dotProduct(In, Out_);
-    if (Dot < 0) return false;
     Corner& K = C[std::size_t(k)];
     K.T = std::fabs(Cross) < 1e-12 ? Straight : (Cross > 0) == (Area > 0) ? Outward : Inward;
     K.Trim = H * std::fabs(Cross) / (1 + Dot);
-    K.Made = K.ViaOuter = K.ViaInner = false;
+    K.Made = false;
+    // The crossing on the inside of the turn cuts away the corner of either rectangle beyond
+    // it, which the other rectangle must cover: past 90 degrees it cannot. The chain then goes
+    // round through the corner.
+    const bool Wide = Dot < 0;
+    Sharp = Sharp || Wide;
+    K.ViaOuter = Wide && K.T == Inward;
+    K.ViaInner = Wide && K.T == Outward;
+  }
+  if (Sharp) {
+    // Nor where a side is shorter than the corner's reach along it: the other rectangle ends
+    // before the cut-away corner does. Next to corners of 90 degrees or less the cut is covered
+    // by the following pieces (the side rule below is enough there, as random small figures
+    // bear out), and rounded curves have many short sides, so only sharp figures are checked.
+    for (int k = 0; k < M; ++k) {
+      const QPointF& In = Dir[std::size_t(k == 0 ? M - 1 : k - 1)];
+      const QPointF& Out_ = Dir[std::size_t(k)];
+      const double Reach = H * std::fabs(In.x() * Out_.y() - In.y() * Out_.x());
+      Corner& K = C[std::size_t(k)];
+      if (Reach > Len[std::size_t(k == 0 ? M - 1 : k - 1)] || Reach > Len[std::size_t(k)]) {
+        K.ViaOuter = K.ViaOuter || K.T == Inward;
+        K.ViaInner = K.ViaInner || K.T == Outward;
+      }
+    }
   }
   // Each side's offset runs between the crossings of the offset lines at its corners (where
   // there is no wedge). A side shorter than those cut-backs would run backwards; its corners then
@@ -717,7 +742,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
       Y0 = std::min(Y0, Q.y());
       Y1 = std::max(Y1, Q.y());
     }
-    const double R = RingReach(H) + 1;
+    const double R = RingReach(H, Sharp) + 1;
     if (X1 + R < Win.Left || X0 - R > Win.Right || Y1 + R < Win.Top || Y0 - R > Win.Bottom)
       return true;
   }
@@ -762,7 +787,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   // very line of its segment rectangle, so that a pixel centre on that line falls as it does for
   // the rectangle. Only what reaches the window's rows can cross them: a partial repaint skips
   // the rest.
-  const double RowLo = Win.Top - 1.0, RowHi = Win.Bottom + 1.0, Reach = RingReach(H);
+  const double RowLo = Win.Top - 1.0, RowHi = Win.Bottom + 1.0, Reach = RingReach(H, Sharp);
   auto Reaches = [&](double YA, double YB) {
     return std::max(YA, YB) >= RowLo && std::min(YA, YB) <= RowHi;
   };

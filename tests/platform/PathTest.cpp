@@ -315,19 +315,32 @@ TEST(Paths, ClosedWideStrokesEqualTheirPiecesDrawnOpen) {
 
 // A closed wide stroke covers each of its segment rectangles: small figures whose sharp turns
 // put a corner's inner crossing beyond what the rectangles cover once left pixels out inside
-// them.
+// them, and so did sides shorter than a corner's reach next to such turns.
 TEST(Paths, AClosedWideStrokeCoversEverySegmentRectangle) {
   struct Case {
     std::vector<TPoint> Points;
     int Width;
     TPenJoin Join;
   };
-  const Case Cases[] = {
+  std::vector<Case> Cases = {
       {{{73, 76}, {72, 74}, {70, 73}, {75, 70}}, 13, TPenJoin::Bevel},
       {{{73, 76}, {72, 74}, {70, 73}, {75, 70}}, 13, TPenJoin::Mitre},
       {{{60, 60}, {63, 58}, {58, 57}, {66, 52}}, 11, TPenJoin::Bevel},
       {{{50, 50}, {70, 52}, {52, 55}, {71, 60}, {49, 62}}, 7, TPenJoin::Bevel},
+      {{{64, 61}, {60, 64}, {65, 65}, {64, 64}, {66, 60}, {67, 61}}, 16, TPenJoin::Bevel},
+      {{{67, 61}, {60, 63}, {62, 64}, {66, 70}, {67, 70}}, 13, TPenJoin::Bevel},
   };
+  // And random small figures with wide pens, where short sides and sharp turns are the rule.
+  std::mt19937 Gen(99);
+  for (int i = 0; i < 1500; ++i) {
+    Case K;
+    const int N = 3 + int(Gen() % 6), Spread = 3 + int(Gen() % 12);
+    for (int k = 0; k < N; ++k)
+      K.Points.push_back({58 + int(Gen() % Spread), 58 + int(Gen() % Spread)});
+    K.Width = 3 + int(Gen() % 16);
+    K.Join = Gen() % 2 ? TPenJoin::Mitre : TPenJoin::Bevel;
+    Cases.push_back(K);
+  }
   // How deep C lies inside the convex quadrilateral Q (negative outside).
   auto Depth = [](const QPointF* Q, QPointF C) {
     double Area = 0, D = 1e9;
@@ -341,30 +354,41 @@ TEST(Paths, AClosedWideStrokeCoversEverySegmentRectangle) {
     }
     return D;
   };
+  TBitmap Bm;
+  Bm.SetSize(130, 130);
+  TCanvas& C = Bm.Canvas();
   for (const Case& K : Cases) {
-    SCOPED_TRACE("width " + std::to_string(K.Width) +
-                 (K.Join == TPenJoin::Bevel ? " bevel" : " mitre"));
-    TBitmap Bm;
-    Bm.SetSize(130, 130);
-    TCanvas& C = Bm.Canvas();
+    std::string Name = "width " + std::to_string(K.Width) +
+                       (K.Join == TPenJoin::Bevel ? " bevel" : " mitre") + ":";
+    for (const TPoint& P : K.Points) Name += " " + std::to_string(P.X) + "," + std::to_string(P.Y);
+    SCOPED_TRACE(Name);
+    C.Brush().SetColor(clWhite);
+    C.FillRect(Rect(0, 0, 130, 130));
     TGeometricPen G;
     G.Width = K.Width;
     G.EndCap = TPenEndCap::Flat;
     G.Join = K.Join;
-    C.SelectGeometricPen(G);
+    const auto Old = C.SelectGeometricPen(G);
     C.BeginPath();
     C.Polygon(K.Points);
     C.EndPath();
     C.StrokePath();
+    C.RestoreGeometricPen(Old);
     const std::size_t N = K.Points.size();
     for (std::size_t k = 0; k < N; ++k) {
       const QPointF A(K.Points[k].X + 0.5, K.Points[k].Y + 0.5);
       const QPointF B(K.Points[(k + 1) % N].X + 0.5, K.Points[(k + 1) % N].Y + 0.5);
+      if (A == B) continue;
       const QPointF D = (B - A) / std::hypot(B.x() - A.x(), B.y() - A.y());
       const QPointF Nm(-D.y() * K.Width / 2.0, D.x() * K.Width / 2.0);
       const QPointF Quad[4] = {A + Nm, B + Nm, B - Nm, A - Nm};
-      for (int Y = 0; Y < 130; ++Y) {
-        for (int X = 0; X < 130; ++X) {
+      double X0 = 130, Y0 = 130, X1 = 0, Y1 = 0;
+      for (const QPointF& Q : Quad) {
+        X0 = std::min(X0, Q.x()), Y0 = std::min(Y0, Q.y());
+        X1 = std::max(X1, Q.x()), Y1 = std::max(Y1, Q.y());
+      }
+      for (int Y = std::max(0, int(Y0)); Y <= std::min(129, int(Y1)); ++Y) {
+        for (int X = std::max(0, int(X0)); X <= std::min(129, int(X1)); ++X) {
           if (Depth(Quad, QPointF(X + 0.5, Y + 0.5)) > 0.01) {
             ASSERT_EQ(C.Pixel(X, Y), clBlack) << "side " << k << " pixel " << X << "," << Y;
           }
@@ -399,6 +423,11 @@ TEST(Paths, AClippedStrokeEqualsTheWholeOneInsideTheClip) {
        {true},
        Square3,
        Rect(113, 69, 157, 123)},
+      {"a ring's mitre at a 143-degree turn",
+       {{{60, 10}, {90, 100}, {120, 10}}},
+       {true},
+       Flat10,
+       Rect(70, 112, 110, 130)},
       {"back and forth",
        {{{112, 53}, {119, 53}, {121, 53}, {113, 53}}},
        {true},
