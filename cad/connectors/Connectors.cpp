@@ -358,8 +358,9 @@ void CollectHopSegments(TZiVAD& Cad, bool Tidy,
   bool LastVisible = false;
   bool First = true;
   for (const auto& T : Cad.Shapes) {
-    auto* L = ShapeCast<TMyLinkLine>(T.get());
-    if (!L) continue;
+    // The flag, not a kind test: this runs over every shape of every paint.
+    if (!T || !T->IsLinkLine()) continue;
+    auto* L = static_cast<TMyLinkLine*>(T.get());
     if (First || L->LayerId != LastLayer) {
       LastLayer = L->LayerId;
       LastVisible = Cad.IsLayerVisible(L->LayerId);
