@@ -786,10 +786,12 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   // Each chain as edges: the corners' own sides, and between them each side's run along the
   // very line of its segment rectangle, so that a pixel centre on that line falls as it does for
   // the rectangle. Only what reaches the window's rows can cross them: a partial repaint skips
-  // the rest.
+  // the rest of a figure of many corners. A figure of a few dozen is built whole: walking its
+  // closed chains costs less than scanning the pieces left of them.
   const double RowLo = Win.Top - 1.0, RowHi = Win.Bottom + 1.0, Reach = RingReach(H, Sharp);
+  const bool BuildAll = M <= 96;
   auto Reaches = [&](double YA, double YB) {
-    return std::max(YA, YB) >= RowLo && std::min(YA, YB) <= RowHi;
+    return BuildAll || (std::max(YA, YB) >= RowLo && std::min(YA, YB) <= RowHi);
   };
   // Each chain's edges in its own order: where none was skipped, both chains are closed
   // outlines that the scan can walk along.
