@@ -634,17 +634,16 @@ QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S, double K) {
   return {X, Y};
 }
 
-// The stroke of a closed figure as one ring: the
-// outline of the segment rectangles and corner wedges on the outside of the figure, and the same
-// on its inside. At a corner that turns outwards the outside runs through the wedge's own points
-// and the inside through the crossing of the inner lines (or round through the corner, see
-// below), and the other way round at a corner that turns inwards (the rounded points of a curve
-// do both). One scan of a few edges per row costs far less than cutting and merging two pieces
-// per corner. At a corner that turns by more than 90 degrees the crossing of the lines on the
-// inside of the turn can lie beyond what the two rectangles cover: that chain goes round through
-// the corner point instead (see below), whatever the side lengths. What the ring takes is
-// decided from the whole figure, whatever part of it the window shows, so that a partial repaint
-// strokes a figure as the full one does.
+// The stroke of a closed figure as one ring: the outline of the segment rectangles and corner
+// wedges on the outside of the figure, and the same on its inside. At a corner that turns
+// outwards the outside runs through the wedge's own points and the inside through the crossing
+// of the inner lines (or round through the corner, see below), and the other way round at a
+// corner that turns inwards (the rounded points of a curve do both). One scan of a few edges per
+// row costs far less than cutting and merging two pieces per corner. At a corner that turns by
+// more than 90 degrees the crossing of the lines on the inside of the turn can lie beyond what
+// the two rectangles cover: that chain goes round through the corner point instead (see below),
+// whatever the side lengths. What the ring takes is decided from the whole figure, whatever part
+// of it the window shows, so that a partial repaint strokes a figure as the full one does.
 // How far from its corner a point of a ring reaches: a corner turning by 90 degrees at most puts
 // its mitre within 1.5 half widths; the sharpest turn a wide stroke takes (about 151 degrees),
 // within 4.
