@@ -686,29 +686,17 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     K.T = std::fabs(Cross) < 1e-12 ? Straight : (Cross > 0) == (Area > 0) ? Outward : Inward;
     K.Trim = H * std::fabs(Cross) / (1 + Dot);
     K.Made = false;
-    // The crossing on the inside of the turn cuts away the corner of either rectangle beyond
-    // it, which the other rectangle must cover: past 90 degrees it cannot. The chain then goes
-    // round through the corner.
+    // The crossing on the inside of a turn cuts away a corner of either rectangle, which the
+    // other rectangle must cover: it does when both sides are at least the corner's reach along
+    // them (half the width times the sine of the turn) long. Otherwise, and past 90 degrees,
+    // that chain goes round through the corner point, which is exact whatever the sides.
     const bool Wide = Dot < 0;
+    const double Reach = H * std::fabs(Cross);
+    const bool Round =
+        Wide || Reach > Len[std::size_t(k == 0 ? M - 1 : k - 1)] || Reach > Len[std::size_t(k)];
     Sharp = Sharp || Wide;
-    K.ViaOuter = Wide && K.T == Inward;
-    K.ViaInner = Wide && K.T == Outward;
-  }
-  if (Sharp) {
-    // Nor where a side is shorter than the corner's reach along it: the other rectangle ends
-    // before the cut-away corner does. Next to corners of 90 degrees or less the cut is covered
-    // by the following pieces (the side rule below is enough there, as random small figures
-    // bear out), and rounded curves have many short sides, so only sharp figures are checked.
-    for (int k = 0; k < M; ++k) {
-      const QPointF& In = Dir[std::size_t(k == 0 ? M - 1 : k - 1)];
-      const QPointF& Out_ = Dir[std::size_t(k)];
-      const double Reach = H * std::fabs(In.x() * Out_.y() - In.y() * Out_.x());
-      Corner& K = C[std::size_t(k)];
-      if (Reach > Len[std::size_t(k == 0 ? M - 1 : k - 1)] || Reach > Len[std::size_t(k)]) {
-        K.ViaOuter = K.ViaOuter || K.T == Inward;
-        K.ViaInner = K.ViaInner || K.T == Outward;
-      }
-    }
+    K.ViaOuter = Round && K.T == Inward;
+    K.ViaInner = Round && K.T == Outward;
   }
   // Each side's offset runs between the crossings of the offset lines at its corners (where
   // there is no wedge). A side shorter than those cut-backs would run backwards; its corners then
@@ -830,6 +818,21 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     if (Keep(OY0, OY1)) raster::AddEdgeOnLine(E, AO, BO, OY0, OY1);
     const double IY0 = From.Inner[From.NInner - 1].y(), IY1 = To.Inner[0].y();
     if (Keep(IY0, IY1)) raster::AddEdgeOnLine(EI, AI, BI, IY0, IY1);
+  }
+  // A chain that comes to a point at its top exactly on a row's centre crosses that row twice
+  // at the point, by two lines' arithmetic that may differ in the last bit: on the inside that
+  // would cut a pixel out of the stroke. The two crossings cancel exactly, so that row is left
+  // to neither edge.
+  for (raster::Edges* Chain : {&E, &EI}) {
+    raster::Edges& Ch = *Chain;
+    for (std::size_t i = 0; Ch.size() > 1 && i < Ch.size(); ++i) {
+      raster::Edge& A = Ch[i];
+      raster::Edge& B = Ch[i + 1 == Ch.size() ? 0 : i + 1];
+      if (A.Dir > 0 || B.Dir < 0 || A.Y0 != B.Y0 || A.Y0 - 0.5 != std::floor(A.Y0 - 0.5)) continue;
+      const double XA = A.X0 + (A.Y0 - A.YRef) * A.DxDy, XB = B.X0 + (B.Y0 - B.YRef) * B.DxDy;
+      if (!(std::fabs(XA - XB) < 1e-9)) continue;
+      A.Y0 = B.Y0 = std::nextafter(A.Y0, std::numeric_limits<double>::infinity());
+    }
   }
   // The inside goes round the other way, so that it cuts itself out by the winding rule.
   const std::size_t Bounds[3] = {0, E.size(), E.size() + EI.size()};

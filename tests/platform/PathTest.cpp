@@ -329,6 +329,11 @@ TEST(Paths, AClosedWideStrokeCoversEverySegmentRectangle) {
       {{{50, 50}, {70, 52}, {52, 55}, {71, 60}, {49, 62}}, 7, TPenJoin::Bevel},
       {{{64, 61}, {60, 64}, {65, 65}, {64, 64}, {66, 60}, {67, 61}}, 16, TPenJoin::Bevel},
       {{{67, 61}, {60, 63}, {62, 64}, {66, 70}, {67, 70}}, 13, TPenJoin::Bevel},
+      // A side shorter than a gentle corner's reach, next to a right angle.
+      {{{60, 61}, {61, 60}, {65, 63}, {67, 63}, {67, 64}, {63, 64}}, 12, TPenJoin::Bevel},
+      {{{65, 65}, {64, 67}, {62, 66}, {65, 60}, {67, 61}, {67, 64}, {66, 64}}, 16, TPenJoin::Bevel},
+      // A mitre tip exactly on a pixel centre at the top of the inside.
+      {{{63, 60}, {70, 60}, {65, 68}, {65, 62}, {61, 65}}, 2, TPenJoin::Mitre},
   };
   // And random small figures with wide pens, where short sides and sharp turns are the rule.
   std::mt19937 Gen(99);
