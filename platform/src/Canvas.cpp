@@ -684,14 +684,14 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     const double Cross = In.x() * Out_.y() - In.y() * Out_.x(), Dot = QPointF::dotProduct(In, Out_);
     Corner& K = C[std::size_t(k)];
     K.T = std::fabs(Cross) < 1e-12 ? Straight : (Cross > 0) == (Area > 0) ? Outward : Inward;
-    K.Trim = H * std::fabs(Cross) / (1 + Dot);
-    K.Made = false;
     // The crossing on the inside of a turn cuts away a corner of either rectangle, which the
     // other rectangle must cover: it does when both sides are at least the corner's reach along
     // them (half the width times the sine of the turn) long. Otherwise, and past 90 degrees,
     // that chain goes round through the corner point, which is exact whatever the sides.
-    const bool Wide = Dot < 0;
     const double Reach = H * std::fabs(Cross);
+    K.Trim = Reach / (1 + Dot);
+    K.Made = false;
+    const bool Wide = Dot < 0;
     const bool Round =
         Wide || Reach > Len[std::size_t(k == 0 ? M - 1 : k - 1)] || Reach > Len[std::size_t(k)];
     Sharp = Sharp || Wide;
@@ -825,7 +825,8 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   // to neither edge.
   for (raster::Edges* Chain : {&E, &EI}) {
     raster::Edges& Ch = *Chain;
-    for (std::size_t i = 0; Ch.size() > 1 && i < Ch.size(); ++i) {
+    if (Ch.size() < 2) continue;
+    for (std::size_t i = 0; i < Ch.size(); ++i) {
       raster::Edge& A = Ch[i];
       raster::Edge& B = Ch[i + 1 == Ch.size() ? 0 : i + 1];
       if (A.Dir > 0 || B.Dir < 0 || A.Y0 != B.Y0 || A.Y0 - 0.5 != std::floor(A.Y0 - 0.5)) continue;

@@ -76,8 +76,6 @@ inline int CrossingStart(const Edge& E, double YC) {
   return CeilInt(X - 0.5);
 }
 
-// Spans of the rows Y0..Y1-1 that the edges enclose by Mode, columns cut to X0..X1-1;
-// normalized.
 // Rasterize for edges that form Outlines closed outlines, outline o being E[Bounds[o],
 // Bounds[o + 1]) in its order, each going down in one unbroken run of edges and back up in
 // another (the direction marks may be turned round): the rows are walked along the runs, with no
@@ -85,6 +83,8 @@ inline int CrossingStart(const Edge& E, double YC) {
 // and for upright sides only, which Rasterize sweeps band by band.
 bool RasterizeOutlines(const Edges& E, const std::size_t* Bounds, std::size_t Outlines,
                        TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int XLo, int XHi);
+// Spans of the rows Y0..Y1-1 that the edges enclose by Mode, columns cut to X0..X1-1;
+// normalized.
 void Rasterize(const Edges& E, TPolyFillMode Mode, int Y0, int Y1, Spans& Out, int X0 = -CoordLimit,
                int X1 = CoordLimit);
 // Appends the spans of one convex polygon (at most 8 points) within Window, by the same edge
