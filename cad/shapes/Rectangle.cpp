@@ -313,6 +313,23 @@ void TMyRectangle::DrawQuadOutline(TCanvas& Canvas, const TPoint P[4]) {
   Canvas.LineTo(P[0].X, P[0].Y);
 }
 
+TPaintReach TMyRectangle::PaintReach(Double) const {
+  // Sides along the axes stay so when each corner is rounded to a pixel: the corners are right
+  // angles, whose mitres reach half a width out diagonally. A turned one's rounded corners can
+  // make a sliver with a sharp corner. A pixel more for the rounding.
+  TPaintReach R{1, false};
+  if (Points.size() >= 4) {
+    bool Upright = true;
+    for (std::size_t i = 0; i < 4 && Upright; ++i) {
+      const TMyPoint& A = Points[i];
+      const TMyPoint& B = Points[(i + 1) % 4];
+      Upright = A.X == B.X || A.Y == B.Y;
+    }
+    if (Upright) R.JoinWidths = 1;
+  }
+  return R;
+}
+
 void TMyRectangle::Draw(TCanvas& Canvas) {
   if (PointCount() >= 4) {
     PrepareCanvas(Canvas);

@@ -193,8 +193,10 @@ TRect TZiVAD::ShapesPaintBox(const TArrMyShape& AShapes, Double AZoom) {
         std::size_t(S->ShapeIndex),
         [&](TMyShape& M) {
           for (const TMyPoint& P : M.Points) Add(P.X * AZoom, P.Y * AZoom, 0);
-          // Mitre joins reach out up to a few pen widths.
-          Margin = std::max(Margin, 3.0 * M.Pen().Width() + M.PaintReach(AZoom).Pixels);
+          // The pen's joins (a mitre's tip lies up to five pen widths from its corner), and never
+          // less than three widths.
+          const TPaintReach Own = M.PaintReach(AZoom);
+          Margin = std::max(Margin, std::max(3.0, Own.JoinWidths) * M.Pen().Width() + Own.Pixels);
           if (M.CaptionShow() && (!M.Info().empty() || M.HasMultiInfo())) {
             std::size_t Chars = M.Info().size();
             int Lines = 1;

@@ -113,7 +113,7 @@ void TShapeBoxIndex::Measure(TZiVAD& S, std::size_t i) {
   if (!E.Ungrouped) return;
   double MinX = std::numeric_limits<double>::infinity(), MinY = MinX;
   double MaxX = -MinX, MaxY = -MinX;
-  int PenWidth = 1;
+  double Joins = 0;
   double Reach = 0;
   auto Add = [&](TMyPoint P) {
     MinX = std::min(MinX, double(P.X));
@@ -124,8 +124,8 @@ void TShapeBoxIndex::Measure(TZiVAD& S, std::size_t i) {
   auto Visit = [&](TMyShape& M) {
     for (const TMyPoint& P : M.Points) Add(P);
     for (const TMyPoint& P : M.Anchors) Add(P);
-    PenWidth = std::max(PenWidth, M.Pen().Width());
     const TPaintReach Own = M.PaintReach(Z);
+    Joins = std::max(Joins, Own.JoinWidths * std::max(1, M.Pen().Width()));
     Reach = std::max(Reach, Own.Pixels);
     E.Unbounded = E.Unbounded || Own.Unbounded;
     double L, T, R, B;
@@ -147,14 +147,14 @@ void TShapeBoxIndex::Measure(TZiVAD& S, std::size_t i) {
     Visit(*const_cast<TMyShape*>(Shape));
   }
   if (MinX <= MaxX) {
-    // Mitre joins reach up to five pen widths out.
-    const double M = 5.0 * PenWidth + Marks + Reach;
+    // The pen's joins, and at least the anchors' crosses painted with the shapes (3 pixels from
+    // the anchor, and a pixel of rounding).
+    const double M = std::max(Joins, 4.0) + Marks + Reach;
     E.L = MinX * Z - M;
     E.T = MinY * Z - M;
     E.R = MaxX * Z + M;
     E.B = MaxY * Z + M;
-    // Handles are drawn over a repaint, not in it; the anchors' crosses painted with the shapes
-    // reach 3 pixels with a 1-pixel pen, well inside the pen's margin.
+    // Handles are drawn over a repaint, not in it.
     E.PaintInset = float(Marks);
   }
 }

@@ -237,6 +237,11 @@ void TCanvas::Impl::SetBaseClip(const std::optional<TRect>& R) {
 
 namespace {
 
+// The longest mitre a join with mitres makes, from the inner crossing of its offset lines to the
+// outer one, in pen widths: a sharper corner is bevelled. Its tip then lies at most five widths
+// from the corner point.
+constexpr double MitreLimit = 10;
+
 TRect SpanBounds(const Spans& A, const Spans& B) {
   TRect R;
   UnionRect(R, raster::Bounds(A), raster::Bounds(B));
@@ -419,8 +424,10 @@ void AddStrokedPath(const QPainterPath& Path, double Width, Qt::PenCapStyle Cap,
   QPainterPathStroker Stroker;
   Stroker.setWidth(Width);
   Stroker.setCapStyle(Cap);
-  Stroker.setJoinStyle(Join);
-  Stroker.setMiterLimit(10);
+  // A mitre longer than the limit is bevelled, not cut off at the limit (and a figure that turns
+  // straight back ends flat there instead of running out to the limit).
+  Stroker.setJoinStyle(Join == Qt::MiterJoin ? Qt::SvgMiterJoin : Join);
+  Stroker.setMiterLimit(MitreLimit);
   switch (Style) {
     case TPenStyle::psDash:
       Stroker.setDashPattern(Qt::DashLine);
@@ -610,6 +617,12 @@ void WalkGeometric(const TPoint* P, int N, bool Closed, raster::DashState* D, co
   }
 }
 
+// Whether a corner whose sides' directions have the dot product Dot is bevelled although the pen
+// asks for mitres: its mitre, from the inner crossing of the offset lines to the outer one, would
+// be longer than MitreLimit pen widths. That length is 1 / sin(half the corner's angle) widths,
+// and 1 + Dot is twice the square of that sine.
+bool BeyondMitreLimit(double Dot) { return 1 + Dot < 2 / (MitreLimit * MitreLimit); }
+
 // Whether WideFigure can stroke with this style.
 bool WideStrokeApplies(const StrokeStyle& St) {
   return St.Geometric && St.Width > 1 &&
@@ -644,10 +657,10 @@ QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S, double K) {
 // the two rectangles cover: that chain goes round through the corner point instead (see below),
 // whatever the side lengths. What the ring takes is decided from the whole figure, whatever part
 // of it the window shows, so that a partial repaint strokes a figure as the full one does.
-// How far from its corner a point of a ring reaches: a corner turning by 90 degrees at most puts
-// its mitre within 1.5 half widths; the sharpest turn a wide stroke takes (about 151 degrees),
-// within 4.
-double RingReach(double H, bool Sharp) { return (Sharp ? 4.25 : 2) * H; }
+// How far from its corner a point of a ring reaches, for a figure whose longest mitre tip lies Tip
+// half widths from its corner: a corner turning by 90 degrees at most puts its mitre within 1.5
+// half widths, bevels and the points of the chains' detours lie within one.
+double RingReach(double H, double Tip) { return std::max(2.0, Tip + 0.25) * H; }
 
 bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
                 const std::vector<double>& Len, double H, bool Mitre, const TRect& Win,
@@ -668,6 +681,8 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     Turn T;
     double Trim;  // how far the offset lines' crossing lies back along either side
     bool Made;
+    // An outward wedge cut straight across: a bevel pen's, or a mitre past the limit.
+    bool Bevel;
     // On the chain on the inside of its turn, the corner goes round through its own point
     // instead of the offset lines' crossing (see below).
     bool ViaOuter, ViaInner;
@@ -677,13 +692,18 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   thread_local std::vector<Corner> C;
   // Grown only: every field is set below before it is read, so nothing needs clearing.
   if (C.size() < std::size_t(M)) C.resize(std::size_t(M));
-  bool Sharp = false;
+  double Tip = 0;
   for (int k = 0; k < M; ++k) {
     const QPointF& In = Dir[std::size_t(k == 0 ? M - 1 : k - 1)];
     const QPointF& Out_ = Dir[std::size_t(k)];
     const double Cross = In.x() * Out_.y() - In.y() * Out_.x(), Dot = QPointF::dotProduct(In, Out_);
     Corner& K = C[std::size_t(k)];
     K.T = std::fabs(Cross) < 1e-12 ? Straight : (Cross > 0) == (Area > 0) ? Outward : Inward;
+    // A figure that turns straight back somewhere has no offset lines' crossing there: the
+    // pieces take it.
+    if (K.T == Straight && Dot < 0) return false;
+    K.Bevel = !Mitre || BeyondMitreLimit(Dot);
+    if (!K.Bevel && K.T != Straight) Tip = std::max(Tip, std::sqrt(2 / (1 + Dot)));
     // The crossing on the inside of a turn cuts away a corner of either rectangle, which the
     // other rectangle must cover: it does when both sides are at least the corner's reach along
     // them (half the width times the sine of the turn) long. Otherwise, and past 90 degrees,
@@ -691,10 +711,8 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     const double Reach = H * std::fabs(Cross);
     K.Trim = Reach / (1 + Dot);
     K.Made = false;
-    const bool Wide = Dot < 0;
     const bool Round =
-        Wide || Reach > Len[std::size_t(k == 0 ? M - 1 : k - 1)] || Reach > Len[std::size_t(k)];
-    Sharp = Sharp || Wide;
+        Dot < 0 || Reach > Len[std::size_t(k == 0 ? M - 1 : k - 1)] || Reach > Len[std::size_t(k)];
     K.ViaOuter = Round && K.T == Inward;
     K.ViaInner = Round && K.T == Outward;
   }
@@ -729,7 +747,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
       Y0 = std::min(Y0, Q.y());
       Y1 = std::max(Y1, Q.y());
     }
-    const double R = RingReach(H, Sharp) + 1;
+    const double R = RingReach(H, Tip) + 1;
     if (X1 + R < Win.Left || X0 - R > Win.Right || Y1 + R < Win.Top || Y0 - R > Win.Bottom)
       return true;
   }
@@ -761,7 +779,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     auto Chain = [&](QPointF* Into, double Side, bool HasWedge, bool GoesVia) {
       // Tested in this order the branches follow the pen and the rare detour, not the turn of
       // each corner, which the rounded points of a curve alternate at random.
-      if (!Mitre && HasWedge) return Wedge(Into, Side);
+      if (K.Bevel && HasWedge) return Wedge(Into, Side);
       if (GoesVia && !HasWedge) return Via(Into, Side);
       Into[0] = OffsetCorner(V, In, Out_, Side, Side == Sg ? KOut : -KOut);
       return 1;
@@ -775,7 +793,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   // the rectangle. Only what reaches the window's rows can cross them: a partial repaint skips
   // the rest of a figure of many corners. A figure of a few dozen is built whole: walking its
   // closed chains costs less than scanning the pieces left of them.
-  const double RowLo = Win.Top - 1.0, RowHi = Win.Bottom + 1.0, Reach = RingReach(H, Sharp);
+  const double RowLo = Win.Top - 1.0, RowHi = Win.Bottom + 1.0, Reach = RingReach(H, Tip);
   const bool BuildAll = M <= 96;
   auto Reaches = [&](double YA, double YB) {
     return BuildAll || (std::max(YA, YB) >= RowLo && std::min(YA, YB) <= RowHi);
@@ -854,8 +872,8 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
 // A wide geometric pen with square or flat caps and mitre or bevel joins, without the general
 // stroker: every segment is a rectangle reaching half the width to either side, every corner a
 // wedge out to the mitre point (or the bevel), and an open end with a square cap is half the
-// width longer. The pieces are convex and their union is the stroke. False where a turn is too
-// sharp for that (the stroker then decides) or there is no segment; Out may have grown then.
+// width longer (a corner past the mitre limit is bevelled). The pieces are convex and their
+// union is the stroke. False where there is no segment or a point is not finite.
 // Scanned stays true where the spans added came from one scan (they are in order then).
 bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, const TRect& Win,
                 Spans& Out, bool& Scanned) {
@@ -906,14 +924,8 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
     Dir[std::size_t(k)] = D / L;
     Len[std::size_t(k)] = L;
   }
-  // Corner k joins segment k - 1 to segment k. A turn beyond about 151 degrees is left to the
-  // stroker: its mitre would be more than 4 half widths long, near the stroker's limit.
+  // Corner k joins segment k - 1 to segment k.
   const int FirstJoin = Closed ? 0 : 1, EndJoin = Closed ? M : M - 1;
-  for (int k = FirstJoin; k < EndJoin; ++k) {
-    const QPointF& In = Dir[std::size_t(k == 0 ? Segs - 1 : k - 1)];
-    const QPointF& Out_ = Dir[std::size_t(k)];
-    if (1 + QPointF::dotProduct(In, Out_) < 0.125) return false;
-  }
   const double H = St.Width / 2.0;
   const bool Square = St.Cap == Qt::SquareCap, Mitre = St.Join == Qt::MiterJoin;
   if (Closed && RingFigure(P, Dir, Len, H, Mitre, Win, Out)) return true;
@@ -933,13 +945,14 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
     const QPointF& In = Dir[std::size_t(k == 0 ? Segs - 1 : k - 1)];
     const QPointF& Out_ = Dir[std::size_t(k)];
     const double Cross = In.x() * Out_.y() - In.y() * Out_.x(), Dot = QPointF::dotProduct(In, Out_);
-    if (std::fabs(Cross) < 1e-12 && Dot > 0) continue;  // straight on: the rectangles meet flush
+    // Straight on, the rectangles meet flush; straight back, the stroke ends flat at the corner.
+    if (std::fabs(Cross) < 1e-12) continue;
     // The wedge lies on the outer side of the turn.
     const double Side = Cross > 0 ? -H : H;
     const QPointF V = P[std::size_t(k)];
     const QPointF N1(-In.y(), In.x()), N2(-Out_.y(), Out_.x());
     const QPointF P1 = V + N1 * Side, P2 = V + N2 * Side;
-    if (Mitre) {
+    if (Mitre && !BeyondMitreLimit(Dot)) {
       // The tip where the offset lines cross, as the ring takes it.
       const QPointF Wedge[4] = {V, P1, OffsetCorner(V, In, Out_, Side, Side / (1 + Dot)), P2};
       raster::ConvexSpans(Wedge, 4, Win, Out);

@@ -403,6 +403,61 @@ TEST(Paths, AClosedWideStrokeCoversEverySegmentRectangle) {
   }
 }
 
+// A mitre is at most ten pen widths long (from the inner crossing of its lines to the tip); a
+// sharper corner is bevelled, and a figure that turns straight back ends flat there. The
+// stroke once ran a sharper corner's mitre out to twenty half widths and cut it off there, and
+// a one-pixel nub of a small ellipse at zoom 0.5 grew a spike of ten pen widths.
+TEST(Paths, AMitrePastTheLimitIsBevelledAndATurnStraightBackEndsFlat) {
+  struct Row {
+    const char* Name;
+    std::vector<TPoint> Points;
+    bool Closed;
+    TPoint Probe;
+    bool Inked;
+  };
+  // Hairpins at (100, 80) of 12.7 degrees (a mitre 9.1 widths long, its tip 18 pixels past the
+  // corner with this pen) and of 6.4 degrees (18 widths: bevelled).
+  const Row Rows[] = {
+      {"open, within the limit", {{10, 70}, {100, 80}, {10, 90}}, false, {112, 80}, true},
+      {"closed, within the limit", {{10, 70}, {100, 80}, {10, 90}}, true, {112, 80}, true},
+      {"open, past the limit", {{10, 75}, {100, 80}, {10, 85}}, false, {103, 80}, false},
+      {"closed, past the limit", {{10, 75}, {100, 80}, {10, 85}}, true, {103, 80}, false},
+      {"open, straight back", {{10, 80}, {100, 80}, {60, 80}}, false, {103, 80}, false},
+      {"closed, a nub straight back",
+       {{20, 60}, {100, 60}, {110, 60}, {100, 60}, {100, 100}, {20, 100}},
+       true,
+       {113, 60},
+       false},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    TBitmap Bm;
+    Bm.SetSize(200, 160);
+    TCanvas& C = Bm.Canvas();
+    TGeometricPen G;
+    G.Width = 4;
+    G.EndCap = TPenEndCap::Flat;
+    G.Join = TPenJoin::Mitre;
+    const auto Old = C.SelectGeometricPen(G);
+    C.BeginPath();
+    if (R.Closed) {
+      C.Polygon(R.Points);
+    } else {
+      C.MoveTo(R.Points[0].X, R.Points[0].Y);
+      for (std::size_t i = 1; i < R.Points.size(); ++i) C.LineTo(R.Points[i].X, R.Points[i].Y);
+    }
+    C.EndPath();
+    C.StrokePath();
+    C.RestoreGeometricPen(Old);
+    EXPECT_EQ(C.Pixel(R.Probe.X, R.Probe.Y) != clWhite, R.Inked);
+    // Nothing beyond the limit's reach (five widths from the corner) in any case.
+    int Far = 0;
+    for (int Y = 0; Y < 160; ++Y)
+      for (int X = 131; X < 200; ++X) Far += C.Pixel(X, Y) != clWhite;
+    EXPECT_EQ(Far, 0);
+  }
+}
+
 // A clipped stroke (a partial repaint) paints inside its clip what the whole stroke paints
 // there: a sharp corner's mitre reaching in from a figure outside the clip, and a path where one
 // figure far outside the clip decides how the others are stroked.
@@ -419,15 +474,15 @@ TEST(Paths, AClippedStrokeEqualsTheWholeOneInsideTheClip) {
   const TGeometricPen Flat10{TPenStyle::psSolid, 10, clBlack, TPenEndCap::Flat, TPenJoin::Mitre};
   const Case Cases[] = {
       {"hairpin's mitre",
-       {{{10, 80}, {100, 84}, {10, 88}}},
+       {{{10, 70}, {100, 80}, {10, 90}}},
        {true},
        Flat4,
-       Rect(125, 60, 160, 110)},
+       Rect(104, 60, 160, 110)},
       {"sharp polygon",
        {{{87, 116}, {47, 110}, {64, 124}, {43, 25}, {43, 80}, {20, 88}, {50, 44}, {74, 114}}},
        {true},
        Square3,
-       Rect(113, 69, 157, 123)},
+       Rect(30, 0, 60, 22)},
       {"a ring's mitre at a 143-degree turn",
        {{{60, 10}, {90, 100}, {120, 10}}},
        {true},
@@ -437,7 +492,7 @@ TEST(Paths, AClippedStrokeEqualsTheWholeOneInsideTheClip) {
        {{{112, 53}, {119, 53}, {121, 53}, {113, 53}}},
        {true},
        Flat10,
-       Rect(0, 0, 60, 60)},
+       Rect(100, 40, 118, 60)},
       {"a far figure decides",
        {{{26, 36}, {74, 36}, {74, 124}, {34, 124}, {34, 112}, {26, 112}},
         {{150, 150}, {159, 152}, {150, 154}}},

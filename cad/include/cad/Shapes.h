@@ -34,6 +34,9 @@ struct TPaintReach {
   // What it paints is not bounded by its points at all (text laid out from the box, an arc
   // through three points, a length text).
   bool Unbounded = false;
+  // How far the pen's joins reach beyond the points, in pen widths: a mitre's tip lies up to five
+  // from its corner (a sharper one is bevelled); an outline of right angles reaches under one.
+  double JoinWidths = 5;
 };
 
 // Owns an object that most holders never use, made (default-constructed) on first access: a
@@ -491,6 +494,7 @@ class TMyRectangle : public TMyShape {
   [[nodiscard]] TMyPoint GetPoint(int Index) const override;
   int HotPointAt(TPoint P) override;
   bool ContainsPoint(TCanvas& Canvas, TPoint P) override;
+  [[nodiscard]] TPaintReach PaintReach(Double Z) const override;
 
   // Draws the outline through the four device points P.
   void DrawQuadOutline(TCanvas& Canvas, const TPoint P[4]);

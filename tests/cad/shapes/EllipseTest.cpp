@@ -91,5 +91,39 @@ TEST_F(Ellipse, AreaIsAQuarterPiOfTheBox) {
   EXPECT_EQ(Text, "Area=     1.57inch2");  // pi * 1 in * 0.5 in
 }
 
+// Small ellipses at zoom 0.5 have one-pixel nubs where the rounded outline steps out and straight
+// back: with a wide pen such a nub once grew a spike ten pen widths long.
+TEST_F(Ellipse, ASmallEllipseAtHalfSizeStaysWithinItsBoxAndPen) {
+  struct Row {
+    Single W, H;
+  };
+  const Row Rows[] = {{11, 11}, {11, 12}, {12, 11}, {10, 11}, {17, 24}, {30, 31}};
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(std::to_string(int(R.W)) + " x " + std::to_string(int(R.H)));
+    Paper.Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
+    Paper.Canvas().Brush().SetColor(clWhite);
+    Paper.Canvas().FillRect(Rect(0, 0, 300, 300));
+    Cad.SetZoom(1);
+    TMyEllipse* E = Add(Box(100, 100, 100 + R.W, 100 + R.H));
+    ASSERT_NE(E, nullptr);
+    E->Pen().SetColor(clBlack);
+    E->Pen().SetWidth(3);
+    E->Brush().SetColor(clRed);
+    Cad.SetZoom(0.5);
+    E->Draw(Paper.Canvas());
+    // The box is 50 .. 50 + size / 2 at this zoom; a nub's mitre reaches at most five pen widths
+    // (and the rounding a pixel) out of it.
+    const TRect Allowed = Rect(34, 34, 67 + int(R.W) / 2, 67 + int(R.H) / 2);
+    int Inside = 0, Outside = 0;
+    for (int Y = 0; Y < 120; ++Y)
+      for (int X = 0; X < 120; ++X) {
+        if (At(X, Y) == clWhite) continue;
+        (PtInRect(Allowed, {X, Y}) ? Inside : Outside) += 1;
+      }
+    EXPECT_GT(Inside, 0);
+    EXPECT_EQ(Outside, 0);
+  }
+}
+
 }  // namespace
 }  // namespace cad

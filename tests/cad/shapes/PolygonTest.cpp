@@ -345,5 +345,38 @@ TEST_F(Polygon, PartialRepaintsEqualTheFullOne) {
   }
 }
 
+// A mitre's tip lies at most five pen widths from its corner, where the repaint's cull reaches;
+// a sharper corner is bevelled. (One sharper than that once ran its mitre twice as far, beyond
+// the cull: a partial repaint over the tip left it out.)
+TEST_F(Polygon, SharpCornersPaintNoFurtherThanAPartialRepaintRedraws) {
+  struct Row {
+    const char* Name;
+    std::vector<TMyPoint> Points;
+    TRect Area;
+    bool Inked;
+  };
+  const Row Rows[] = {
+      // A 15-degree corner: its tip 30 pixels above the corner with this pen.
+      {"within the mitre limit", {{85, 250}, {125, 250}, {105, 100}}, Rect(95, 66, 116, 96), true},
+      // 7.6 degrees: bevelled; its mitre would reach 60 pixels up, past the cull's 40.
+      {"past the mitre limit", {{95, 250}, {115, 250}, {105, 100}}, Rect(95, 20, 116, 95), false},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    TMyPolygon* P = Add(R.Points);
+    ASSERT_NE(P, nullptr);
+    P->Pen().SetWidth(8);
+    if (R.Inked) {
+      test::ExpectPartialEqualsFull(Cad, P, R.Area);
+    } else {
+      Cad.Repaint();
+      for (int Y = R.Area.Top; Y < R.Area.Bottom; ++Y)
+        for (int X = R.Area.Left; X < R.Area.Right; ++X)
+          ASSERT_EQ(At(X, Y), clWhite) << X << "," << Y;
+    }
+    Cad.DeleteShape(P->ShapeId, false);
+  }
+}
+
 }  // namespace
 }  // namespace cad

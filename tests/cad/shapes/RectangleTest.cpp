@@ -5,6 +5,7 @@
 #include <climits>
 #include <numbers>
 
+#include "cad/CadTestSupport.h"
 #include "cad/cad.h"
 
 namespace cad {
@@ -251,6 +252,31 @@ TEST_F(Rectangle, PaintsFillInsideAndOutlineOnTheCorners) {
   EXPECT_EQ(C.Pixel(8, 25), clWhite);
   EXPECT_EQ(C.Pixel(52, 25), clWhite);
   EXPECT_EQ(C.Pixel(30, 42), clWhite);
+}
+
+// The repaint's cull reaches as far as a thick pen paints past the corners of an upright
+// rectangle: half the width out on either axis.
+TEST_F(Rectangle, PartialRepaintsAtTheCornersOfAThickPenEqualTheFullOne) {
+  struct Row {
+    const char* Name;
+    Extended Angle;
+    TRect Area;
+  };
+  const Row Rows[] = {
+      {"beyond the bottom right corner", 0, Rect(255, 205, 262, 212)},
+      {"beyond the top left corner", 0, Rect(90, 90, 95, 95)},
+  };
+  Cad.GridOperation().SetGridShow(false);
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    TMyRectangle* S = Add(Box(100, 100, 250, 200), R.Angle);
+    ASSERT_NE(S, nullptr);
+    Cad.ClearSelection();
+    S->Pen().SetWidth(14);
+    S->Pen().SetColor(clBlack);
+    test::ExpectPartialEqualsFull(Cad, S, R.Area);
+    Cad.DeleteShape(S->ShapeId, false);
+  }
 }
 
 TEST_F(Rectangle, MeasureAndAreaTexts) {
