@@ -1745,8 +1745,13 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
   }
   const TColor FC = ColorToRGB(FFont.Color());
   P.setPen(QColor(GetRValue(FC), GetGValue(FC), GetBValue(FC)));
-  P.setFont(QtFont(FFont));
-  P.drawText(QPointF(0, Ascent), Q);
+  if (const TLaidOutText* L = QtLaidOut(FFont, Text)) {
+    const QPointF At(0, Ascent - L->Ascent);
+    for (const QGlyphRun& Run : L->Runs) P.drawGlyphRun(At, Run);
+  } else {
+    P.setFont(QtFont(FFont));
+    P.drawText(QPointF(0, Ascent), Q);
+  }
   P.resetTransform();
   S.Finish(Dirty);
 }

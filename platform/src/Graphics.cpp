@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +112,8 @@ struct TFont::Resolved {
   // repaint measures the same labels again. Bounded: emptied when full.
   static constexpr std::size_t MaxAdvances = 512;
   mutable std::unordered_map<String, double> Advances;
+  // Texts laid out in this face, bounded alike.
+  mutable std::unordered_map<String, TLaidOutText> Layouts;
   explicit Resolved(const QFont& F) : Font(F), Metrics(F) {}
 };
 
@@ -336,6 +339,27 @@ const TFont::Resolved& TFont::Resolve() const {
 const QFont& QtFont(const TFont& Font) { return Font.Resolve().Font; }
 
 const QFontMetricsF& QtMetrics(const TFont& Font) { return Font.Resolve().Metrics; }
+
+const TLaidOutText* QtLaidOut(const TFont& Font, const String& Text) {
+  const TFont::Resolved& R = Font.Resolve();
+  constexpr std::size_t MaxKeptLength = 256;
+  if (Text.size() > MaxKeptLength) return nullptr;
+  if (auto It = R.Layouts.find(Text); It != R.Layouts.end()) return &It->second;
+  QTextLayout Layout(ToQString(Text), R.Font);
+  Layout.beginLayout();
+  QTextLine Line = Layout.createLine();
+  if (!Line.isValid()) {
+    Layout.endLayout();
+    return nullptr;
+  }
+  Line.setPosition(QPointF(0, 0));
+  Layout.endLayout();
+  TLaidOutText T;
+  T.Runs = Layout.glyphRuns();
+  T.Ascent = Line.ascent();
+  if (R.Layouts.size() >= TFont::Resolved::MaxAdvances) R.Layouts.clear();
+  return &R.Layouts.emplace(Text, std::move(T)).first->second;
+}
 
 double QtAdvance(const TFont& Font, const String& Text) {
   const TFont::Resolved& R = Font.Resolve();

@@ -1,6 +1,7 @@
 // The private parts of bitmaps, regions and canvases, shared by the layer's sources.
 #pragma once
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,6 +24,20 @@ namespace platform {
 
 QString ToQString(const String& S);
 String FromQString(const QString& S);
+
+// ---------------------------------------------------------------------------------------------
+// Text: a short text's glyphs laid out once in a face and kept with it, as a repaint draws the
+// same labels again and shaping costs far more than drawing the glyphs.
+// ---------------------------------------------------------------------------------------------
+
+struct TLaidOutText {
+  QList<QGlyphRun> Runs;
+  // The line's ascent: the glyphs' baseline lies this far below the layout's top.
+  double Ascent = 0;
+};
+// Text laid out on one line in Font's face; nullptr for a text too long to keep (the caller
+// draws that one itself).
+[[nodiscard]] const TLaidOutText* QtLaidOut(const TFont& Font, const String& Text);
 
 // ---------------------------------------------------------------------------------------------
 // Regions

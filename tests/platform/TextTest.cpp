@@ -3,6 +3,8 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 #include <string>
 
@@ -182,6 +184,67 @@ TEST(Text, OpaqueBackgroundFillsTheCellWithTheBrushColour) {
   C.SetBkMode(TBkMode::TRANSPARENT);
   C.TextOut(10, 35, "Text");
   EXPECT_EQ(CountInk(C, Rect(0, 0, 200, 60), clYellow), Yellow);
+}
+
+// A label's glyphs are laid out once per face and kept; drawn from what was kept they land on
+// exactly the pixels Qt's own text drawing gives, turned or not, the first time and again.
+TEST(Text, KeptLayoutsDrawWhatQtsTextDrawingDraws) {
+  struct Row {
+    const char* Name;
+    int Height;
+    TFontStyles Style;
+    int Escapement;
+    std::string Text;
+  };
+  const Row Rows[] = {
+      {"label", -11, {}, 0, "Label"},
+      {"large bold italic", -26, TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}, 0,
+       "Wavy fjord"},
+      {"turned", -16, {}, 450, "Turned 45"},
+      {"long, not kept", -12, {}, 0, std::string(300, 'x') + "y"},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    TBitmap Bm;
+    Bm.SetSize(260, 140);
+    TCanvas& C = Bm.Canvas();
+    C.Font().SetName("DejaVu Sans");
+    C.Font().SetHeight(R.Height);
+    C.Font().SetStyle(R.Style);
+    TLogFont LF = C.Font().LogFont();
+    LF.Escapement = R.Escapement;
+    C.Font().SetLogFont(LF);
+    C.Font().SetColor(clBlack);
+    C.SetBkMode(TBkMode::TRANSPARENT);
+    C.TextOut(20, 90, R.Text);
+    C.TextOut(20, 20, R.Text);  // the kept layout
+    QImage Want(260, 140, QImage::Format_BGR888);
+    Want.fill(Qt::white);
+    {
+      QPainter P(&Want);
+      P.setRenderHint(QPainter::Antialiasing, false);
+      P.setRenderHint(QPainter::TextAntialiasing, true);
+      P.setPen(Qt::black);
+      P.setFont(QtFont(C.Font()));
+      for (const int Y : {90, 20}) {
+        QTransform T;
+        T.translate(20, Y);
+        T.rotate(-R.Escapement / 10.0);
+        P.setTransform(T);
+        P.drawText(QPointF(0, QtMetrics(C.Font()).ascent()), QString::fromStdString(R.Text));
+      }
+    }
+    int Differ = 0, Inked = 0;
+    for (int Y = 0; Y < 140; ++Y)
+      for (int X = 0; X < 260; ++X) {
+        const QRgb W = Want.pixel(X, Y);
+        const TColor Ours = C.Pixel(X, Y);
+        Differ += Ours != RGB(qRed(W), qGreen(W), qBlue(W));
+        Inked += Ours != clWhite;
+      }
+    EXPECT_GT(Inked, 0);
+    EXPECT_EQ(Differ, 0);
+  }
 }
 
 TEST(Text, CharacterWidthStretchesTheText) {
