@@ -889,21 +889,29 @@ bool WideFigure(const QPointF* Raw, int N, bool Closed, const StrokeStyle& St, c
     const QPointF U = B - A, V = C - B;
     return U.x() * V.y() == U.y() * V.x() && QPointF::dotProduct(U, V) > 0;
   };
+  // Whole and half pixels below 2^24 lie much further apart than QPointF's fuzzy equality
+  // allows, so between them plain equality gives its answer without its cost.
+  auto Same = [&Exact](const QPointF& A, const QPointF& B) {
+    return Exact ? A.x() == B.x() && A.y() == B.y() : A == B;
+  };
   // Points name pixels; the stroke is centred on the pixel centres.
   for (int i = 0; i < N; ++i) {
     const QPointF Q = Raw[i] + QPointF(St.Centre, St.Centre);
-    if (!P.empty() && P.back() == Q) continue;
     const double X2 = 2 * Q.x(), Y2 = 2 * Q.y();
     // In that range the conversion to int is defined and exact for whole numbers.
-    Exact = Exact && std::fabs(X2) < 0x1p25 && std::fabs(Y2) < 0x1p25 &&
-            X2 == double(static_cast<int>(X2)) && Y2 == double(static_cast<int>(Y2));
+    const bool Half = std::fabs(X2) < 0x1p25 && std::fabs(Y2) < 0x1p25 &&
+                      X2 == double(static_cast<int>(X2)) && Y2 == double(static_cast<int>(Y2));
+    if (!P.empty() &&
+        (Exact && Half ? P.back().x() == Q.x() && P.back().y() == Q.y() : P.back() == Q))
+      continue;
+    Exact = Exact && Half;
     if (Exact && P.size() >= 2 && Between(P[P.size() - 2], P.back(), Q)) {
       P.back() = Q;
     } else {
       P.push_back(Q);
     }
   }
-  if (Closed && P.size() > 1 && P.back() == P.front()) P.pop_back();
+  if (Closed && P.size() > 1 && Same(P.back(), P.front())) P.pop_back();
   if (Closed && Exact) {
     // The same across the point where the figure closes.
     while (P.size() >= 3 && Between(P[P.size() - 2], P.back(), P.front())) P.pop_back();
