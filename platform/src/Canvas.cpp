@@ -709,7 +709,9 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     // them (half the width times the sine of the turn) long. Otherwise, and past 90 degrees,
     // that chain goes round through the corner point, which is exact whatever the sides.
     const double Reach = H * std::fabs(Cross);
-    K.Trim = Reach / (1 + Dot);
+    // Long sides almost straight back can round 1 + Dot below zero: such a corner cuts back
+    // without end, as one exactly straight back does.
+    K.Trim = Reach / std::max(1 + Dot, 0.0);
     K.Made = false;
     const bool Round =
         Dot < 0 || Reach > Len[std::size_t(k == 0 ? M - 1 : k - 1)] || Reach > Len[std::size_t(k)];

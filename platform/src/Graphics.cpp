@@ -112,7 +112,7 @@ struct TFont::Resolved {
   // repaint measures the same labels again. Bounded: emptied when full.
   static constexpr std::size_t MaxAdvances = 512;
   mutable std::unordered_map<String, double> Advances;
-  // Texts laid out in this face, bounded alike.
+  // Texts laid out in this face (QtLaidOut bounds them).
   mutable std::unordered_map<String, TLaidOutText> Layouts;
   explicit Resolved(const QFont& F) : Font(F), Metrics(F) {}
 };
@@ -342,23 +342,30 @@ const QFontMetricsF& QtMetrics(const TFont& Font) { return Font.Resolve().Metric
 
 const TLaidOutText* QtLaidOut(const TFont& Font, const String& Text) {
   const TFont::Resolved& R = Font.Resolve();
-  constexpr std::size_t MaxKeptLength = 256;
+  // Glyph runs carry no underline or strike-out: the painter draws those with the text.
+  if (R.Font.underline() || R.Font.strikeOut() || R.Font.overline()) return nullptr;
+  // Labels are short; a few hundred per face at most (thirty-odd faces are kept per thread).
+  constexpr std::size_t MaxKeptLength = 64, MaxKept = 256;
   if (Text.size() > MaxKeptLength) return nullptr;
-  if (auto It = R.Layouts.find(Text); It != R.Layouts.end()) return &It->second;
-  QTextLayout Layout(ToQString(Text), R.Font);
+  if (auto It = R.Layouts.find(Text); It != R.Layouts.end())
+    return It->second.OneLine ? &It->second : nullptr;
+  const QString Q = ToQString(Text);
+  QTextLayout Layout(Q, R.Font);
   Layout.beginLayout();
   QTextLine Line = Layout.createLine();
-  if (!Line.isValid()) {
-    Layout.endLayout();
-    return nullptr;
-  }
-  Line.setPosition(QPointF(0, 0));
+  if (Line.isValid()) Line.setPosition(QPointF(0, 0));
+  // The line is laid out here, as it is the last one.
   Layout.endLayout();
   TLaidOutText T;
-  T.Runs = Layout.glyphRuns();
-  T.Ascent = Line.ascent();
-  if (R.Layouts.size() >= TFont::Resolved::MaxAdvances) R.Layouts.clear();
-  return &R.Layouts.emplace(Text, std::move(T)).first->second;
+  // A line separator breaks a layout's line, where the painter draws the text on one.
+  T.OneLine = Line.isValid() && Line.textLength() == Q.size();
+  if (T.OneLine) {
+    T.Ascent = Line.ascent();
+    T.Runs = Layout.glyphRuns();
+  }
+  if (R.Layouts.size() >= MaxKept) R.Layouts.clear();
+  const TLaidOutText& Kept = R.Layouts.emplace(Text, std::move(T)).first->second;
+  return Kept.OneLine ? &Kept : nullptr;
 }
 
 double QtAdvance(const TFont& Font, const String& Text) {

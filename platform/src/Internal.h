@@ -34,9 +34,11 @@ struct TLaidOutText {
   QList<QGlyphRun> Runs;
   // The line's ascent: the glyphs' baseline lies this far below the layout's top.
   double Ascent = 0;
+  // Whether the whole text went onto the one line (else the runs are not kept).
+  bool OneLine = false;
 };
-// Text laid out on one line in Font's face; nullptr for a text too long to keep (the caller
-// draws that one itself).
+// Text laid out on one line in Font's face; nullptr where the caller draws the text itself: a
+// text too long to keep, one a layout would break, a font with underline or strike-out.
 [[nodiscard]] const TLaidOutText* QtLaidOut(const TFont& Font, const String& Text);
 
 // ---------------------------------------------------------------------------------------------

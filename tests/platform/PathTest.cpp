@@ -428,6 +428,18 @@ TEST(Paths, AMitrePastTheLimitIsBevelledAndATurnStraightBackEndsFlat) {
        true,
        {113, 60},
        false},
+      // Sides 18,000 pixels long, almost straight back: their directions' dot product came out
+      // a hair below -1, and the inside of the corner ran out to the canvas's edge.
+      {"closed, long sides almost straight back",
+       {{-18231, 100}, {100, 101}, {-18232, 100}},
+       true,
+       {104, 101},
+       false},
+      {"closed, long diagonal sides almost straight back",
+       {{-12366, -12370}, {100, 100}, {-12367, -12371}},
+       true,
+       {104, 104},
+       false},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Name);

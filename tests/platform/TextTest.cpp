@@ -202,6 +202,16 @@ TEST(Text, KeptLayoutsDrawWhatQtsTextDrawingDraws) {
        "Wavy fjord"},
       {"turned", -16, {}, 450, "Turned 45"},
       {"long, not kept", -12, {}, 0, std::string(300, 'x') + "y"},
+      // Glyph runs carry no decorations, and a layout breaks its line at a line separator.
+      {"underlined and struck out", -16,
+       TFontStyles{TFontStyle::fsUnderline, TFontStyle::fsStrikeOut}, 0, "Under"},
+      {"underlined, turned", -16, TFontStyles{TFontStyle::fsUnderline}, 300, "Under"},
+      {"a line separator",
+       -16,
+       {},
+       0,
+       "ab\xe2\x80\xa8"
+       "cd"},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Name);
