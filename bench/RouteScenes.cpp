@@ -77,6 +77,14 @@ char FacingSide(const TSceneRect& A, const TSceneRect& B) {
   return Dy >= 0 ? 'B' : 'T';
 }
 
+// An id such as "s12". Appended, not written as "s" + std::to_string(K): GCC 12 warns falsely
+// (-Wrestrict) on that sum.
+std::string Numbered(char Prefix, int K) {
+  std::string Id(1, Prefix);
+  Id += std::to_string(K);
+  return Id;
+}
+
 }  // namespace
 
 TScene GenerateScene(int Shapes, int Links, bool Near, std::uint64_t Seed) {
@@ -102,7 +110,7 @@ TScene GenerateScene(int Shapes, int Links, bool Near, std::uint64_t Seed) {
         break;
       }
     if (!Clear) continue;
-    R.Id = "s" + std::to_string(K++);
+    R.Id = Numbered('s', K++);
     S.Rects.push_back(R);
   }
   const int N = int(S.Rects.size());
@@ -124,7 +132,7 @@ TScene GenerateScene(int Shapes, int Links, bool Near, std::uint64_t Seed) {
     }
     if (A == B || !Used.insert({std::min(A, B), std::max(A, B)}).second) continue;
     TSceneLink L;
-    L.Id = "c" + std::to_string(K++);
+    L.Id = Numbered('c', K++);
     L.A = A;
     L.B = B;
     const TSceneRect& RA = S.Rects[size_t(A)];
