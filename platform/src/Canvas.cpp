@@ -647,6 +647,11 @@ QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S, double K) {
   return {X, Y};
 }
 
+// How far from its corner a point of a ring reaches, for a figure whose longest mitre tip lies Tip
+// half widths from its corner: a corner turning by 90 degrees at most puts its mitre within 1.5
+// half widths, bevels and the points of the chains' detours lie within one.
+double RingReach(double H, double Tip) { return std::max(2.0, Tip + 0.25) * H; }
+
 // The stroke of a closed figure as one ring: the outline of the segment rectangles and corner
 // wedges on the outside of the figure, and the same on its inside. At a corner that turns
 // outwards the outside runs through the wedge's own points and the inside through the crossing
@@ -656,12 +661,8 @@ QPointF OffsetCorner(QPointF V, QPointF D1, QPointF D2, double S, double K) {
 // more than 90 degrees the crossing of the lines on the inside of the turn can lie beyond what
 // the two rectangles cover: that chain goes round through the corner point instead (see below),
 // whatever the side lengths. What the ring takes is decided from the whole figure, whatever part
-// of it the window shows, so that a partial repaint strokes a figure as the full one does.
-// How far from its corner a point of a ring reaches, for a figure whose longest mitre tip lies Tip
-// half widths from its corner: a corner turning by 90 degrees at most puts its mitre within 1.5
-// half widths, bevels and the points of the chains' detours lie within one.
-double RingReach(double H, double Tip) { return std::max(2.0, Tip + 0.25) * H; }
-
+// of it the window shows, so that a partial repaint strokes a figure as the full one does. False
+// (nothing added) for a figure without area or one that turns straight back somewhere.
 bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
                 const std::vector<double>& Len, double H, bool Mitre, const TRect& Win,
                 Spans& Out) {
