@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <deque>
 #include <vector>
 
 #include "cad/Surface.h"
@@ -174,8 +175,9 @@ struct TUndoStep {
 };
 
 // The steps of the newest actions of the journal, oldest first; the first Done are in effect.
+// A deque: a full journal drops its oldest step for every new one.
 struct TUndoHistory {
-  std::vector<TUndoStep> Steps;
+  std::deque<TUndoStep> Steps;
   std::size_t Done = 0;
   // Steps opened so far, for telling whether a call opened one even when the oldest left.
   std::uint64_t Opened = 0;
