@@ -1664,7 +1664,11 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
   if (!S.Ok) return;
   auto& G = From->impl();
   // Copying within one picture reads from a snapshot, so overlapping areas copy correctly.
-  const QImage Src = From == I.Target ? G.Image.copy() : G.Image;
+  // Another picture is read in place: a copy of a QImage that a painter is drawing on (the text
+  // painter stays open) would copy all its pixels.
+  std::optional<QImage> Snapshot;
+  if (From == I.Target) Snapshot = G.Image.copy();
+  const QImage& Src = Snapshot ? *Snapshot : G.Image;
   BlitPicture(S, DeviceRect(FOrigin, Dest, FScale), Src, G.Palette(),
               DeviceRect(Source.FOrigin, SourceRect, Source.FScale), -1, FCopyMode);
 }
