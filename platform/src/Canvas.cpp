@@ -1611,6 +1611,20 @@ void BlitPicture(Session& S, const TRect& Dst, const QImage& SrcImg, const std::
 
 }  // namespace
 
+namespace {
+
+// The pixels of Source for a drawing call on Target to read: a snapshot when they are one
+// picture, so that overlapping areas copy correctly; else the picture itself, in place (a copy
+// of a QImage that a painter is drawing on, as the text painter stays open, copies its pixels).
+const QImage& PixelsToRead(TBitmap& Source, const TBitmap* Target,
+                           std::optional<QImage>& Snapshot) {
+  if (&Source != Target) return Source.impl().Image;
+  Snapshot = Source.impl().Image.copy();
+  return *Snapshot;
+}
+
+}  // namespace
+
 void TCanvas::Draw(int X, int Y, const TBitmap& Graphic) {
   auto& I = *FImpl;
   if (Graphic.Empty()) return;
@@ -1626,7 +1640,8 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Graphic) {
   if (!S.Ok) return;
   auto& G = const_cast<TBitmap&>(Graphic).impl();
   const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
-  const QImage Src = &Graphic == I.Target ? G.Image.copy() : G.Image;
+  std::optional<QImage> Snapshot;
+  const QImage& Src = PixelsToRead(const_cast<TBitmap&>(Graphic), I.Target, Snapshot);
   const TPoint D = DevicePoint(FOrigin, {X, Y}, FScale);
   BlitPicture(S, Bounds(D.X, D.Y, Graphic.Width() * FScale, Graphic.Height() * FScale), Src,
               G.Palette(), {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
@@ -1646,7 +1661,8 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap& Graphic) {
   if (!S.Ok) return;
   auto& G = const_cast<TBitmap&>(Graphic).impl();
   const TColor T = Graphic.Transparent() ? (Graphic.TransparentColor() & 0xFFFFFF) : -1;
-  const QImage Src = &Graphic == I.Target ? G.Image.copy() : G.Image;
+  std::optional<QImage> Snapshot;
+  const QImage& Src = PixelsToRead(const_cast<TBitmap&>(Graphic), I.Target, Snapshot);
   BlitPicture(S, DeviceRect(FOrigin, R, FScale), Src, G.Palette(),
               {0, 0, Graphic.Width(), Graphic.Height()}, T, FCopyMode);
 }
@@ -1663,12 +1679,8 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
   Session S(I);
   if (!S.Ok) return;
   auto& G = From->impl();
-  // Copying within one picture reads from a snapshot, so overlapping areas copy correctly.
-  // Another picture is read in place: a copy of a QImage that a painter is drawing on (the text
-  // painter stays open) would copy all its pixels.
   std::optional<QImage> Snapshot;
-  if (From == I.Target) Snapshot = G.Image.copy();
-  const QImage& Src = Snapshot ? *Snapshot : G.Image;
+  const QImage& Src = PixelsToRead(*From, I.Target, Snapshot);
   BlitPicture(S, DeviceRect(FOrigin, Dest, FScale), Src, G.Palette(),
               DeviceRect(Source.FOrigin, SourceRect, Source.FScale), -1, FCopyMode);
 }
