@@ -693,7 +693,8 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
   thread_local std::vector<Corner> C;
   // Grown only: every field is set below before it is read, so nothing needs clearing.
   if (C.size() < std::size_t(M)) C.resize(std::size_t(M));
-  double Tip = 0;
+  // The smallest 1 + Dot among the mitred corners: the longest mitre's.
+  double SharpestMitre = 2;
   for (int k = 0; k < M; ++k) {
     const QPointF& In = Dir[std::size_t(k == 0 ? M - 1 : k - 1)];
     const QPointF& Out_ = Dir[std::size_t(k)];
@@ -704,7 +705,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     // pieces take it.
     if (K.T == Straight && Dot < 0) return false;
     K.Bevel = !Mitre || BeyondMitreLimit(Dot);
-    if (!K.Bevel && K.T != Straight) Tip = std::max(Tip, std::sqrt(2 / (1 + Dot)));
+    if (!K.Bevel && K.T != Straight) SharpestMitre = std::min(SharpestMitre, 1 + Dot);
     // The crossing on the inside of a turn cuts away a corner of either rectangle, which the
     // other rectangle must cover: it does when both sides are at least the corner's reach along
     // them (half the width times the sine of the turn) long. Otherwise, and past 90 degrees,
@@ -736,6 +737,7 @@ bool RingFigure(const std::vector<QPointF>& P, const std::vector<QPointF>& Dir,
     if (OuterRun < 0) A.ViaOuter = B.ViaOuter = true;
     if (InnerRun < 0) A.ViaInner = B.ViaInner = true;
   }
+  const double Tip = std::sqrt(2 / SharpestMitre);
   for (int k = 0; k < M; ++k) {
     // A corner that cuts nothing back keeps its one point.
     Corner& K = C[std::size_t(k)];
@@ -1609,10 +1611,6 @@ void BlitPicture(Session& S, const TRect& Dst, const QImage& SrcImg, const std::
   S.Finish(Area);
 }
 
-}  // namespace
-
-namespace {
-
 // The pixels of Source for a drawing call on Target to read: a snapshot when they are one
 // picture, so that overlapping areas copy correctly; else the picture itself, in place (a copy
 // of a QImage that a painter is drawing on, as the text painter stays open, copies its pixels).
@@ -1929,9 +1927,9 @@ void Figures(const std::vector<TPathPoint>& Path, std::vector<Figure>& Out, TPoi
     F.Points.push_back(Q);
     F.Closed = false;
   };
+  const QPointF F(Frame.X, Frame.Y);
   for (std::size_t i = 0; i < Path.size(); ++i) {
     const TPathPoint& P = Path[i];
-    const QPointF F(Frame.X, Frame.Y);
     const QPointF Q = QPointF(P.P.X, P.P.Y) + F;
     switch (P.Type) {
       case TPathPointType::MoveTo:

@@ -259,17 +259,16 @@ TEST_F(Rectangle, PaintsFillInsideAndOutlineOnTheCorners) {
 TEST_F(Rectangle, PartialRepaintsAtTheCornersOfAThickPenEqualTheFullOne) {
   struct Row {
     const char* Name;
-    Extended Angle;
     TRect Area;
   };
   const Row Rows[] = {
-      {"beyond the bottom right corner", 0, Rect(255, 205, 262, 212)},
-      {"beyond the top left corner", 0, Rect(90, 90, 95, 95)},
+      {"beyond the bottom right corner", Rect(255, 205, 262, 212)},
+      {"beyond the top left corner", Rect(90, 90, 95, 95)},
   };
   Cad.GridOperation().SetGridShow(false);
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Name);
-    TMyRectangle* S = Add(Box(100, 100, 250, 200), R.Angle);
+    TMyRectangle* S = Add(Box(100, 100, 250, 200));
     ASSERT_NE(S, nullptr);
     Cad.ClearSelection();
     S->Pen().SetWidth(14);
