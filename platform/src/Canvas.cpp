@@ -11,6 +11,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "FigureMemo.h"
 #include "Internal.h"
 
 namespace platform {
@@ -523,6 +524,18 @@ int TCanvas::Height() const {
   return FImpl->Target != nullptr ? FImpl->Target->Height() / FScale : 0;
 }
 bool TCanvas::IsVector() const { return FImpl->Vector != nullptr; }
+
+void TCanvas::SetFigureMemoBudget(std::size_t Bytes) {
+  FImpl->MemoBudget = Bytes;
+  if (!FImpl->Memo) return;
+  if (Bytes == 0) {
+    FImpl->Memo.reset();
+  } else {
+    FImpl->Memo->SetBudget(Bytes);
+  }
+}
+
+std::size_t TCanvas::FigureMemoBytes() const { return FImpl->Memo ? FImpl->Memo->Bytes() : 0; }
 
 void TCanvas::SetDeviceScale(int V) {
   V = FImpl->Vector != nullptr ? 1 : std::clamp(V, 1, 8);
@@ -2006,6 +2019,156 @@ void StrokeFigures(const std::vector<Figure>& Figs, const StrokeStyle& St, const
   StrokeWide(Figs, St, Win, Out, Edges);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The memo of figures drawn before (FigureMemo.h)
+// ---------------------------------------------------------------------------------------------
+
+// What the memo takes: one figure of straight sides, of enough points that working out its pixels
+// costs more than finding them (an ellipse's outline, not a rectangle's), of at most so many
+// points, within a box of at most so many device pixels a side (its spans stay a few kilobytes),
+// well inside the scan's coordinates.
+constexpr std::size_t MemoMinPoints = 12, MemoMaxPoints = 1024;
+constexpr long long MemoSide = 1024;
+
+std::uint64_t MemoMix(std::uint64_t H, std::uint64_t V) {
+  return (H ^ V) * 0x9E3779B97F4A7C15ull + (H >> 29);
+}
+
+// What the pixels depend on besides the points (see FigureKey::Look).
+std::array<std::int32_t, 7> MemoLook(const StrokeStyle& St, int Scale, TPolyFillMode Mode,
+                                     bool HasBrush, bool Closed) {
+  return {St.Width,
+          int(St.Style),
+          int(St.Cap),
+          int(St.Join),
+          Scale,
+          int(Mode),
+          int(St.Geometric) | int(St.Visible) << 1 | int(HasBrush) << 2 | int(Closed) << 3};
+}
+
+// The recorded path as one figure for the memo: the count of its points (a closing point not
+// counted) and whether it is closed; false where it is not one the memo takes (its point types
+// are checked where it is compared or kept).
+bool MemoShape(const std::vector<TPathPoint>& Path, std::size_t& Ends, bool& Closed) {
+  const std::size_t N = Path.size();
+  if (N < MemoMinPoints || N > MemoMaxPoints || Path[0].Type != TPathPointType::MoveTo)
+    return false;
+  Closed = Path[N - 1].Type == TPathPointType::CloseFigure;
+  Ends = Closed ? N - 1 : N;
+  return true;
+}
+
+// A hash of the look and of some of the points, spread over the figure: it only picks the
+// entry, whose whole key is then compared, so it need not read every point.
+std::uint64_t MemoHash(const std::array<std::int32_t, 7>& Look, const std::vector<TPathPoint>& Path,
+                       std::size_t Ends, TPoint Frame) {
+  std::uint64_t H = Ends;
+  for (const std::int32_t V : Look) H = MemoMix(H, std::uint32_t(V));
+  const std::size_t Step = std::max<std::size_t>(1, Ends / 16);
+  for (std::size_t i = 0; i < Ends; i += Step) {
+    const TPoint& P = Path[i].P;
+    // Wrapping sums: any bits serve a hash.
+    const std::uint32_t X = std::uint32_t(P.X) + std::uint32_t(Frame.X);
+    const std::uint32_t Y = std::uint32_t(P.Y) + std::uint32_t(Frame.Y);
+    H = MemoMix(H, std::uint64_t(X) << 32 | Y);
+  }
+  H ^= H >> 31;
+  H *= 0xBF58476D1CE4E5B9ull;
+  return H ^ (H >> 29);
+}
+
+// Whether the key is the recorded path's figure, moved by Frame.
+bool MemoMatches(const FigureKey& Key, const std::array<std::int32_t, 7>& Look,
+                 const std::vector<TPathPoint>& Path, std::size_t Ends, TPoint Frame) {
+  if (Key.Look != Look || Key.XY.size() != 2 * Ends) return false;
+  for (std::size_t i = 0; i < Ends; ++i) {
+    const TPathPoint& P = Path[i];
+    if ((i > 0 && P.Type != TPathPointType::LineTo) || Key.XY[2 * i] != 1LL * P.P.X + Frame.X ||
+        Key.XY[2 * i + 1] != 1LL * P.P.Y + Frame.Y)
+      return false;
+  }
+  return true;
+}
+
+// The key of the recorded path's figure moved by Frame, and its box in that frame; false where
+// the figure has other than straight sides or is too large for the memo.
+bool MemoKey(const std::array<std::int32_t, 7>& Look, const std::vector<TPathPoint>& Path,
+             std::size_t Ends, TPoint Frame, FigureKey& Key, TRect& Box) {
+  Key.Look = Look;
+  Key.XY.resize(2 * Ends);
+  long long X0 = LLONG_MAX, Y0 = LLONG_MAX, X1 = LLONG_MIN, Y1 = LLONG_MIN;
+  constexpr long long Inside = raster::CoordLimit / 4;
+  for (std::size_t i = 0; i < Ends; ++i) {
+    const TPathPoint& P = Path[i];
+    if (i > 0 && P.Type != TPathPointType::LineTo) return false;
+    const long long X = 1LL * P.P.X + Frame.X, Y = 1LL * P.P.Y + Frame.Y;
+    if (X < -Inside || X > Inside || Y < -Inside || Y > Inside) return false;
+    X0 = std::min(X0, X);
+    X1 = std::max(X1, X);
+    Y0 = std::min(Y0, Y);
+    Y1 = std::max(Y1, Y);
+    Key.XY[2 * i] = std::int32_t(X);
+    Key.XY[2 * i + 1] = std::int32_t(Y);
+  }
+  if (X1 - X0 > MemoSide || Y1 - Y0 > MemoSide) return false;
+  Box = {int(X0), int(Y0), int(X1), int(Y1)};
+  return true;
+}
+
+// Appends the spans, moved by (DX, DY), that lie in the window.
+void AppendInWindow(const Spans& From, int DX, int DY, const TRect& Win, Spans& Out) {
+  for (const Span& P : From) {
+    const int Y = P.Y + DY;
+    if (Y < Win.Top || Y >= Win.Bottom) continue;
+    const int X0 = std::max(P.X0 + DX, Win.Left), X1 = std::min(P.X1 + DX, Win.Right);
+    if (X0 < X1) Out.push_back({Y, X0, X1});
+  }
+}
+
+// The pen's and brush's spans of the recorded path from the memo, or worked out for the whole
+// figure and kept there when it is one the memo admits; false (path untouched) otherwise. The
+// spans of a figure do not depend on the window they are worked out in (a partial repaint
+// paints what the full one does), so spans kept from one window serve any other. Callers leave
+// out paints that undo themselves when applied twice (XOR): those are previews drawn and
+// erased at each mouse move, which would fill the memo with figures never drawn again.
+bool SpansFromMemo(TCanvas::Impl& I, const Session& S, TPoint Fr, const StrokeStyle& St, int Scale,
+                   TPolyFillMode Mode, bool HasBrush) {
+  std::size_t Ends = 0;
+  bool Closed = false;
+  // A wide pen's spans grow with its width: beyond this, the figure is not a small one.
+  if (I.MemoBudget == 0 || St.Width > 64 * Scale || !MemoShape(I.Path, Ends, Closed)) return false;
+  const auto Look = MemoLook(St, Scale, Mode, HasBrush, Closed);
+  const std::uint64_t Hash = MemoHash(Look, I.Path, Ends, Fr);
+  if (!I.Memo) I.Memo = std::make_unique<FigureMemo>(I.MemoBudget);
+  const FigureMemo::Entry* E = I.Memo->Find(Hash);
+  if (E != nullptr && MemoMatches(E->Key, Look, I.Path, Ends, Fr)) {
+    I.Path.clear();
+    I.InPath = false;
+    AppendInWindow(E->Brush, -Fr.X, -Fr.Y, S.Window, I.BrushSpans);
+    AppendInWindow(E->Pen, -Fr.X, -Fr.Y, S.Window, I.PenSpans);
+    return true;
+  }
+  if (!I.Memo->Admit(Hash)) return false;
+  FigureKey Key;
+  TRect Box;
+  if (!MemoKey(Look, I.Path, Ends, Fr, Key, Box)) return false;
+  const std::vector<Figure>& Figs = TakeFigures(I, Fr);
+  // The whole figure: its box, out by what any join, cap or scaled fill reaches.
+  const int M = 8 * St.Width + 2 * Scale + 8;
+  const TRect Win{Box.Left - M, Box.Top - M, Box.Right + M + 1, Box.Bottom + M + 1};
+  Spans Brush, Pen;
+  if (HasBrush) {
+    I.Edges.clear();
+    for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, Scale, 0, 0);
+    raster::Rasterize(I.Edges, Mode, Win.Top, Win.Bottom, Brush, Win.Left, Win.Right);
+  }
+  StrokeFigures(Figs, St, Win, Pen, I.Edges, true);
+  AppendInWindow(Brush, -Fr.X, -Fr.Y, S.Window, I.BrushSpans);
+  AppendInWindow(Pen, -Fr.X, -Fr.Y, S.Window, I.PenSpans);
+  I.Memo->Store(std::move(Key), Hash, std::move(Brush), std::move(Pen));
+  return true;
+}
+
 }  // namespace
 
 void TCanvas::StrokePath() {
@@ -2020,10 +2183,14 @@ void TCanvas::StrokePath() {
   // The figures come in the canvas's own frame, and their spans go back from it.
   Session S(I);
   const TPoint Fr = S.Ok ? FrameFor(FOrigin, FScale, S.Window) : TPoint{};
-  const std::vector<Figure>& Figs = TakeFigures(I, Fr);
-  if (!S.Ok) return;
   const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, {});
   const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  if (S.Ok && PenPt.SameWhenTwice() && SpansFromMemo(I, S, Fr, St, FScale, FFillMode, false)) {
+    S.PaintStroke(PenPt);
+    return;
+  }
+  const std::vector<Figure>& Figs = TakeFigures(I, Fr);
+  if (!S.Ok) return;
   StrokeFigures(Figs, St, Moved(S.Window, Fr), I.PenSpans, I.Edges, !PenPt.SameWhenTwice());
   MoveSpans(I.PenSpans, 0, -Fr.X, -Fr.Y);
   S.PaintStroke(PenPt);
@@ -2062,17 +2229,21 @@ void TCanvas::StrokeAndFillPath() {
   // The figures come in the canvas's own frame, and their spans go back from it.
   Session S(I);
   const TPoint Fr = S.Ok ? FrameFor(FOrigin, FScale, S.Window) : TPoint{};
+  TPaint BrushPt;
+  const bool HasBrush = S.Ok && MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
+  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, {});
+  const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
+  if (S.Ok && PenPt.SameWhenTwice() && SpansFromMemo(I, S, Fr, St, FScale, FFillMode, HasBrush)) {
+    S.PaintFigure(HasBrush, BrushPt, PenPt);
+    return;
+  }
   const std::vector<Figure>& Figs = TakeFigures(I, Fr);
   if (!S.Ok) return;
-  TPaint BrushPt;
-  const bool HasBrush = MakeBrushPaint(FBrush, FPen.Mode(), BrushPt);
-  const StrokeStyle St = CurrentStroke(FPen, I.GeoPen, FScale, {});
   if (HasBrush) {
     I.Edges.clear();
     for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, FScale, 0, 0);
     RasterizeInFrame(I.Edges, FFillMode, S.Window, Fr.X, Fr.Y, I.BrushSpans);
   }
-  const TPaint PenPt = SolidPaint(St.Color, FPen.Mode());
   // The pen's runs need order only where they are cut out of the brush's or painted once each.
   StrokeFigures(Figs, St, Moved(S.Window, Fr), I.PenSpans, I.Edges,
                 !PenPt.SameWhenTwice() || (HasBrush && !PenPt.Stores()));

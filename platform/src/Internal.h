@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "FigureMemo.h"
 #include "Raster.h"
 #include "platform/Graphics.h"
 #include "platform/QtGraphics.h"
@@ -142,6 +143,9 @@ struct TCanvas::Impl {
   std::optional<TGeometricPen> GeoPen;
 
   raster::Spans PenSpans, BrushSpans, Tmp;
+  // Spans of figures drawn before, made on first need (FigureMemo.h).
+  std::unique_ptr<FigureMemo> Memo;
+  std::size_t MemoBudget = FigureMemo::DefaultBudget;
   std::vector<TPoint> Shifted;  // a call's points moved by the window origin
   raster::Edges Edges;
 

@@ -7,6 +7,7 @@
 // - pen modes act bitwise on the 24-bit colour, so XOR and NOT-XOR drawn twice restore the picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -450,6 +451,12 @@ class TCanvas : public TPersistent {
   // figures stay paths and text stays text there, and pen modes other than pmNop draw as pmCopy
   // since a document has no pixels to combine with.
   [[nodiscard]] bool IsVector() const;
+  // A figure drawn through a path (StrokePath, StrokeAndFillPath) whose pixels the canvas worked
+  // out before, with the same points and pen, takes them from a memo instead: a repaint draws the
+  // same shapes again. It holds at most this many bytes (16 MiB unless set; 0 turns it off and
+  // frees it), and only figures drawn more than once. Pixels are the same either way.
+  void SetFigureMemoBudget(std::size_t Bytes);
+  [[nodiscard]] std::size_t FigureMemoBytes() const;
   // Number of colours the device reports (-1 for true colour); a printer may say 2.
   [[nodiscard]] int ColorCount() const { return FColorCount; }
   void SetColorCount(int V) { FColorCount = V; }
