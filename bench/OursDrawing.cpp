@@ -98,6 +98,10 @@ void OursDrawing::RepaintPart() {
   FSurface->PaintRect(platform::Rect(PartLeft, PartTop, PartLeft + PartSize, PartTop + PartSize));
 }
 
+std::size_t OursDrawing::MemoBytes() const {
+  return FSurface->BackBitmap ? FSurface->BackBitmap->Canvas().FigureMemoBytes() : 0;
+}
+
 double OursDrawing::Ink(int Left, int Top, int Right, int Bottom) const {
   const platform::TBitmap& Front = FSurface->FrontImage();
   // At zoom 0.5 the surface is smaller than the page: what lies outside it counts as white.

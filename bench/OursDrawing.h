@@ -38,6 +38,8 @@ class OursDrawing {
   // PixelDigest of the area.
   [[nodiscard]] double Digest(int Left, int Top, int Right, int Bottom) const;
   [[nodiscard]] cad::TZiVAD& Surface() { return *FSurface; }
+  // What the canvas the surface paints on keeps in its memo of figures.
+  [[nodiscard]] std::size_t MemoBytes() const;
   // The surface builds its spatial index at the first paint or hit test, not when adding.
   [[nodiscard]] double IndexSeconds() const { return 0; }
 

@@ -40,6 +40,14 @@ double PixelDigest(int Left, int Top, int Right, int Bottom, PixelAt&& Pixel) {
 inline int AddIterations(int N) { return N <= 1000 ? 20 : N <= 10000 ? 5 : 2; }
 inline int DeleteIterations(int N) { return N <= 1000 ? 10 : N <= 10000 ? 2 : 1; }
 
+// The memory a side keeps for repaints beyond the drawing itself (our canvas's memo of figures),
+// where it has such a thing.
+template <class Side>
+void CountRepaintMemory(benchmark::State& State, const Side& D) {
+  if constexpr (requires { D.MemoBytes(); })
+    State.counters["memo_kib"] = double(D.MemoBytes()) / 1024;
+}
+
 template <class Side>
 void FullRepaint(benchmark::State& State, int N) {
   Side D;
@@ -49,6 +57,7 @@ void FullRepaint(benchmark::State& State, int N) {
   State.counters["shapes"] = double(D.Count());
   State.counters["ink"] = D.Ink(0, 0, PageWidth, PageHeight);
   State.counters["digest"] = D.Digest(0, 0, PageWidth, PageHeight);
+  CountRepaintMemory(State, D);
 }
 
 template <class Side>
@@ -60,6 +69,7 @@ void PartialRepaint(benchmark::State& State, int N) {
   State.counters["shapes"] = double(D.Count());
   State.counters["ink"] = D.Ink(PartLeft, PartTop, PartLeft + PartSize, PartTop + PartSize);
   State.counters["digest"] = D.Digest(PartLeft, PartTop, PartLeft + PartSize, PartTop + PartSize);
+  CountRepaintMemory(State, D);
 }
 
 // The full repaint at another zoom: at 0.5 the drawing fills a quarter of the page, at 2 a
@@ -74,6 +84,7 @@ void ZoomRepaint(benchmark::State& State, int N, double Factor) {
   State.counters["shapes"] = double(D.Count());
   State.counters["ink"] = D.Ink(0, 0, PageWidth, PageHeight);
   State.counters["digest"] = D.Digest(0, 0, PageWidth, PageHeight);
+  CountRepaintMemory(State, D);
 }
 
 // The full repaint with lines, polygons and texts among the rectangles and ellipses.
@@ -86,6 +97,7 @@ void KindsRepaint(benchmark::State& State, int N) {
   State.counters["shapes"] = double(D.Count());
   State.counters["ink"] = D.Ink(0, 0, PageWidth, PageHeight);
   State.counters["digest"] = D.Digest(0, 0, PageWidth, PageHeight);
+  CountRepaintMemory(State, D);
 }
 
 // One shape in the middle of the z-order dragged DragMoves times by DragStep pixels, to the right

@@ -2034,9 +2034,9 @@ std::uint64_t MemoMix(std::uint64_t H, std::uint64_t V) {
   return (H ^ V) * 0x9E3779B97F4A7C15ull + (H >> 29);
 }
 
-// What the pixels depend on besides the points (see FigureKey::Look).
-std::array<std::int32_t, 7> MemoLook(const StrokeStyle& St, int Scale, TPolyFillMode Mode,
-                                     bool HasBrush, bool Closed) {
+// What the pixels depend on besides the points.
+FigureLook MemoLook(const StrokeStyle& St, int Scale, TPolyFillMode Mode, bool HasBrush,
+                    bool Closed) {
   return {St.Width,
           int(St.Style),
           int(St.Cap),
@@ -2060,7 +2060,7 @@ bool MemoShape(const std::vector<TPathPoint>& Path, std::size_t& Ends, bool& Clo
 
 // A hash of the look and of some of the points, spread over the figure: it only picks the
 // entry, whose whole key is then compared, so it need not read every point.
-std::uint64_t MemoHash(const std::array<std::int32_t, 7>& Look, const std::vector<TPathPoint>& Path,
+std::uint64_t MemoHash(const FigureLook& Look, const std::vector<TPathPoint>& Path,
                        std::size_t Ends, TPoint Frame) {
   std::uint64_t H = Ends;
   for (const std::int32_t V : Look) H = MemoMix(H, std::uint32_t(V));
@@ -2077,25 +2077,11 @@ std::uint64_t MemoHash(const std::array<std::int32_t, 7>& Look, const std::vecto
   return H ^ (H >> 29);
 }
 
-// Whether the key is the recorded path's figure, moved by Frame.
-bool MemoMatches(const FigureKey& Key, const std::array<std::int32_t, 7>& Look,
-                 const std::vector<TPathPoint>& Path, std::size_t Ends, TPoint Frame) {
-  if (Key.Look != Look || Key.XY.size() != 2 * Ends) return false;
-  for (std::size_t i = 0; i < Ends; ++i) {
-    const TPathPoint& P = Path[i];
-    if ((i > 0 && P.Type != TPathPointType::LineTo) || Key.XY[2 * i] != 1LL * P.P.X + Frame.X ||
-        Key.XY[2 * i + 1] != 1LL * P.P.Y + Frame.Y)
-      return false;
-  }
-  return true;
-}
-
-// The key of the recorded path's figure moved by Frame, and its box in that frame; false where
-// the figure has other than straight sides or is too large for the memo.
-bool MemoKey(const std::array<std::int32_t, 7>& Look, const std::vector<TPathPoint>& Path,
-             std::size_t Ends, TPoint Frame, FigureKey& Key, TRect& Box) {
-  Key.Look = Look;
-  Key.XY.resize(2 * Ends);
+// The points of the recorded path's figure moved by Frame, as x, y pairs, and their box; false
+// where the figure has other than straight sides or is too large for the memo.
+bool MemoPoints(const std::vector<TPathPoint>& Path, std::size_t Ends, TPoint Frame,
+                std::vector<std::int32_t>& XY, TRect& Box) {
+  XY.resize(2 * Ends);
   long long X0 = LLONG_MAX, Y0 = LLONG_MAX, X1 = LLONG_MIN, Y1 = LLONG_MIN;
   constexpr long long Inside = raster::CoordLimit / 4;
   for (std::size_t i = 0; i < Ends; ++i) {
@@ -2107,8 +2093,8 @@ bool MemoKey(const std::array<std::int32_t, 7>& Look, const std::vector<TPathPoi
     X1 = std::max(X1, X);
     Y0 = std::min(Y0, Y);
     Y1 = std::max(Y1, Y);
-    Key.XY[2 * i] = std::int32_t(X);
-    Key.XY[2 * i + 1] = std::int32_t(Y);
+    XY[2 * i] = std::int32_t(X);
+    XY[2 * i + 1] = std::int32_t(Y);
   }
   if (X1 - X0 > MemoSide || Y1 - Y0 > MemoSide) return false;
   Box = {int(X0), int(Y0), int(X1), int(Y1)};
@@ -2141,22 +2127,33 @@ bool SpansFromMemo(TCanvas::Impl& I, const Session& S, TPoint Fr, const StrokeSt
   const std::uint64_t Hash = MemoHash(Look, I.Path, Ends, Fr);
   if (!I.Memo) I.Memo = std::make_unique<FigureMemo>(I.MemoBudget);
   const FigureMemo::Entry* E = I.Memo->Find(Hash);
-  if (E != nullptr && MemoMatches(E->Key, Look, I.Path, Ends, Fr)) {
+  const auto Point = [&](std::size_t i) {
+    return std::pair{1LL * I.Path[i].P.X + Fr.X, 1LL * I.Path[i].P.Y + Fr.Y};
+  };
+  // The point types are those of one figure of straight sides where the entry has its points.
+  auto OneFigure = [&] {
+    for (std::size_t i = 1; i < Ends; ++i)
+      if (I.Path[i].Type != TPathPointType::LineTo) return false;
+    return true;
+  };
+  if (E != nullptr && E->Is(Look, Ends, Point) && OneFigure()) {
     I.Path.clear();
     I.InPath = false;
-    AppendInWindow(E->Brush, -Fr.X, -Fr.Y, S.Window, I.BrushSpans);
-    AppendInWindow(E->Pen, -Fr.X, -Fr.Y, S.Window, I.PenSpans);
+    FigureMemo::AppendSpans(*E, false, -Fr.X, -Fr.Y, S.Window, I.BrushSpans);
+    FigureMemo::AppendSpans(*E, true, -Fr.X, -Fr.Y, S.Window, I.PenSpans);
     return true;
   }
   if (!I.Memo->Admit(Hash)) return false;
-  FigureKey Key;
+  thread_local std::vector<std::int32_t> XY;
   TRect Box;
-  if (!MemoKey(Look, I.Path, Ends, Fr, Key, Box)) return false;
+  if (!MemoPoints(I.Path, Ends, Fr, XY, Box)) return false;
   const std::vector<Figure>& Figs = TakeFigures(I, Fr);
   // The whole figure: its box, out by what any join, cap or scaled fill reaches.
   const int M = 8 * St.Width + 2 * Scale + 8;
   const TRect Win{Box.Left - M, Box.Top - M, Box.Right + M + 1, Box.Bottom + M + 1};
-  Spans Brush, Pen;
+  thread_local Spans Brush, Pen;
+  Brush.clear();
+  Pen.clear();
   if (HasBrush) {
     I.Edges.clear();
     for (const Figure& F : Figs) AddFillFigure(I.Edges, F.Points, Scale, 0, 0);
@@ -2165,7 +2162,8 @@ bool SpansFromMemo(TCanvas::Impl& I, const Session& S, TPoint Fr, const StrokeSt
   StrokeFigures(Figs, St, Win, Pen, I.Edges, true);
   AppendInWindow(Brush, -Fr.X, -Fr.Y, S.Window, I.BrushSpans);
   AppendInWindow(Pen, -Fr.X, -Fr.Y, S.Window, I.PenSpans);
-  I.Memo->Store(std::move(Key), Hash, std::move(Brush), std::move(Pen));
+  // Spans reach a pixel beyond the window at most.
+  I.Memo->Store(Hash, Look, XY, Win.Left - 1, Win.Top - 1, Brush, Pen);
   return true;
 }
 

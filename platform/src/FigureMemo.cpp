@@ -10,12 +10,40 @@ namespace {
 
 // A typical entry (a shape of a few dozen pixels with its pen and brush), for sizing the
 // doorkeeper to what the budget holds.
-constexpr std::size_t TypicalEntryBytes = 2048;
+constexpr std::size_t TypicalEntryBytes = 1024;
 
 std::size_t BytesOf(const FigureMemo::Entry& E) {
-  // The node with the map's share of it, and the three buffers.
-  return sizeof(E) + 32 + E.Key.XY.capacity() * sizeof(std::int32_t) +
-         (E.Brush.capacity() + E.Pen.capacity()) * sizeof(raster::Span);
+  // The node with the map's share of it, and the packed data.
+  return sizeof(E) + 32 + E.Data.capacity() * sizeof(std::uint16_t);
+}
+
+// Packs normalized spans as rows relative to (X0, Y0); false where a value needs more than 16
+// bits.
+bool PackRows(const raster::Spans& S, int X0, int Y0, std::vector<std::uint16_t>& Out) {
+  auto Fits = [](long long V) { return V >= 0 && V <= 0xFFFF; };
+  if (S.empty()) {
+    Out.insert(Out.end(), {0, 0});
+    return true;
+  }
+  const long long First = 1LL * S.front().Y - Y0, Rows = 1LL * S.back().Y - S.front().Y + 1;
+  if (!Fits(First) || !Fits(Rows)) return false;
+  Out.push_back(std::uint16_t(First));
+  Out.push_back(std::uint16_t(Rows));
+  std::size_t i = 0;
+  for (int Y = S.front().Y; Y <= S.back().Y; ++Y) {
+    const std::size_t CountAt = Out.size();
+    Out.push_back(0);
+    std::size_t N = 0;
+    for (; i < S.size() && S[i].Y == Y; ++i, ++N) {
+      const long long A = 1LL * S[i].X0 - X0, B = 1LL * S[i].X1 - X0;
+      if (!Fits(A) || !Fits(B)) return false;
+      Out.push_back(std::uint16_t(A));
+      Out.push_back(std::uint16_t(B));
+    }
+    if (!Fits(static_cast<long long>(N))) return false;
+    Out[CountAt] = std::uint16_t(N);
+  }
+  return true;
 }
 
 }  // namespace
@@ -45,20 +73,58 @@ bool FigureMemo::Admit(std::uint64_t Hash) {
   return false;
 }
 
-void FigureMemo::Store(FigureKey Key, std::uint64_t Hash, raster::Spans Brush, raster::Spans Pen) {
-  if (FBudget == 0) return;
+bool FigureMemo::Store(std::uint64_t Hash, const FigureLook& Look,
+                       const std::vector<std::int32_t>& XY, int SpanX, int SpanY,
+                       const raster::Spans& Brush, const raster::Spans& Pen) {
+  if (FBudget == 0 || XY.size() < 2) return false;
+  thread_local std::vector<std::uint16_t> Data;
+  Data.clear();
+  for (std::size_t i = 2; i + 1 < XY.size(); i += 2) {
+    const long long DX = 1LL * XY[i] - XY[i - 2], DY = 1LL * XY[i + 1] - XY[i - 1];
+    if (DX != std::int16_t(DX) || DY != std::int16_t(DY)) return false;
+    Data.push_back(std::uint16_t(std::int16_t(DX)));
+    Data.push_back(std::uint16_t(std::int16_t(DY)));
+  }
+  const std::size_t BrushAt = Data.size();
+  if (!PackRows(Brush, SpanX, SpanY, Data)) return false;
+  const std::size_t PenAt = Data.size();
+  if (!PackRows(Pen, SpanX, SpanY, Data)) return false;
   Entry& E = FEntries[Hash];
   // Another figure with the same hash gives its place up.
   FBytes -= E.Bytes;
-  E.Key = std::move(Key);
-  E.Brush = std::move(Brush);
-  E.Pen = std::move(Pen);
-  E.Brush.shrink_to_fit();
-  E.Pen.shrink_to_fit();
+  E.Look = Look;
+  E.X = XY[0];
+  E.Y = XY[1];
+  E.Count = std::uint32_t(XY.size() / 2);
+  E.SpanX = SpanX;
+  E.SpanY = SpanY;
+  E.BrushAt = std::uint32_t(BrushAt);
+  E.PenAt = std::uint32_t(PenAt);
+  E.Data.assign(Data.begin(), Data.end());
   E.LastUse = ++FClock;
   E.Bytes = BytesOf(E);
   FBytes += E.Bytes;
   if (FBytes > FBudget) Trim();
+  return true;
+}
+
+void FigureMemo::AppendSpans(const Entry& E, bool Pen, int DX, int DY, const TRect& Win,
+                             raster::Spans& Out) {
+  const std::uint16_t* D = E.Data.data() + (Pen ? E.PenAt : E.BrushAt);
+  const int X0 = E.SpanX + DX;
+  int Y = E.SpanY + DY + D[0];
+  const int Rows = D[1];
+  D += 2;
+  for (int r = 0; r < Rows; ++r, ++Y) {
+    const int N = *D++;
+    if (Y >= Win.Top && Y < Win.Bottom) {
+      for (int k = 0; k < N; ++k) {
+        const int A = std::max(X0 + D[2 * k], Win.Left), B = std::min(X0 + D[2 * k + 1], Win.Right);
+        if (A < B) Out.push_back({Y, A, B});
+      }
+    }
+    D += 2 * N;
+  }
 }
 
 void FigureMemo::SetBudget(std::size_t Bytes) {

@@ -453,7 +453,7 @@ class TCanvas : public TPersistent {
   [[nodiscard]] bool IsVector() const;
   // A figure drawn through a path (StrokePath, StrokeAndFillPath) whose pixels the canvas worked
   // out before, with the same points and pen, takes them from a memo instead: a repaint draws the
-  // same shapes again. It holds at most this many bytes (16 MiB unless set; 0 turns it off and
+  // same shapes again. It holds at most this many bytes (32 MiB unless set; 0 turns it off and
   // frees it), and only figures drawn more than once. Pixels are the same either way.
   void SetFigureMemoBudget(std::size_t Bytes);
   [[nodiscard]] std::size_t FigureMemoBytes() const;
