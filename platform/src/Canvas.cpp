@@ -184,18 +184,25 @@ TRect DeviceRect(TPoint Origin, const TRect& R, int Scale) {
           ShiftCoord(R.Right, Origin.X, Scale), ShiftCoord(R.Bottom, Origin.Y, Scale)};
 }
 
-int FloorDiv(int A, int B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
-int CeilDiv(int A, int B) { return -FloorDiv(-A, B); }
+// In long long, so that INT_MIN and a far origin stay defined; saturated like ShiftCoord.
+long long FloorDiv(long long A, int B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
+long long CeilDiv(long long A, int B) { return -FloorDiv(-A, B); }
+int Saturated(long long V) {
+  return int(
+      std::clamp<long long>(V, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // Back from device pixels: the canvas pixel that holds device pixel P.
 TPoint GivenPoint(TPoint Origin, TPoint P, int Scale) {
-  return {FloorDiv(P.X, Scale) + Origin.X, FloorDiv(P.Y, Scale) + Origin.Y};
+  return {Saturated(FloorDiv(P.X, Scale) + Origin.X), Saturated(FloorDiv(P.Y, Scale) + Origin.Y)};
 }
 
 // The canvas pixels that cover the device rectangle R.
 TRect GivenRect(TPoint Origin, const TRect& R, int Scale) {
-  return {FloorDiv(R.Left, Scale) + Origin.X, FloorDiv(R.Top, Scale) + Origin.Y,
-          CeilDiv(R.Right, Scale) + Origin.X, CeilDiv(R.Bottom, Scale) + Origin.Y};
+  return {Saturated(FloorDiv(R.Left, Scale) + Origin.X),
+          Saturated(FloorDiv(R.Top, Scale) + Origin.Y),
+          Saturated(CeilDiv(R.Right, Scale) + Origin.X),
+          Saturated(CeilDiv(R.Bottom, Scale) + Origin.Y)};
 }
 
 // The points in device pixels: the given vector itself at origin (0, 0) and scale 1, else a
@@ -208,12 +215,18 @@ const std::vector<TPoint>& DevicePoints(TPoint Origin, const std::vector<TPoint>
   return Buffer;
 }
 
-// The pixels of a region in device pixels, each canvas pixel a Scale x Scale block.
+// The pixels of a region in device pixels, each canvas pixel a Scale x Scale block. Edges far
+// outside every canvas are cut at the scan's bound, so that scaling them cannot overflow.
 QRegion ScaledPixels(const QRegion& R, int Scale) {
   if (Scale == 1) return R;
   QRegion Out;
-  for (const QRect& Q : R)
-    Out += QRect(Q.left() * Scale, Q.top() * Scale, Q.width() * Scale, Q.height() * Scale);
+  constexpr long long Far = 4LL * raster::CoordLimit;
+  const auto Edge = [&](long long V) { return int(std::clamp(V * Scale, -Far, Far)); };
+  for (const QRect& Q : R) {
+    const int L = Edge(Q.left()), T = Edge(Q.top());
+    const int Rt = Edge(1LL * Q.left() + Q.width()), B = Edge(1LL * Q.top() + Q.height());
+    if (L < Rt && T < B) Out += QRect(L, T, Rt - L, B - T);
+  }
   return Out;
 }
 
@@ -2163,7 +2176,7 @@ bool SpansFromMemo(TCanvas::Impl& I, const Session& S, TPoint Fr, const StrokeSt
   AppendInWindow(Brush, -Fr.X, -Fr.Y, S.Window, I.BrushSpans);
   AppendInWindow(Pen, -Fr.X, -Fr.Y, S.Window, I.PenSpans);
   // Spans reach a pixel beyond the window at most.
-  I.Memo->Store(Hash, Look, XY, Win.Left - 1, Win.Top - 1, Brush, Pen);
+  if (!I.Memo->Store(Hash, Look, XY, Win.Left - 1, Win.Top - 1, Brush, Pen)) I.Memo->Forget(Hash);
   return true;
 }
 

@@ -12,9 +12,12 @@ namespace {
 // doorkeeper to what the budget holds.
 constexpr std::size_t TypicalEntryBytes = 1024;
 
+// What an entry costs besides itself and its data: the map's node around it, its bucket, and
+// what the allocator keeps with the node and the data.
+constexpr std::size_t NodeBytes = 80;
+
 std::size_t BytesOf(const FigureMemo::Entry& E) {
-  // The node with the map's share of it, and the packed data.
-  return sizeof(E) + 32 + E.Data.capacity() * sizeof(std::uint16_t);
+  return sizeof(E) + NodeBytes + E.Data.capacity() * sizeof(std::uint16_t);
 }
 
 // Packs normalized spans as rows relative to (X0, Y0); false where a value needs more than 16
@@ -57,9 +60,17 @@ const FigureMemo::Entry* FigureMemo::Find(std::uint64_t Hash) {
   return &It->second;
 }
 
+std::size_t FigureMemo::SeenBytes() const { return FSeen.capacity() * sizeof(std::uint64_t); }
+
 bool FigureMemo::Admit(std::uint64_t Hash) {
   if (FBudget == 0) return false;
-  if (FSeen.empty()) FSeen.assign(std::bit_ceil(FSeenLimit * 8) / 64, 0);
+  if (FSeen.empty()) {
+    const std::size_t Words = std::bit_ceil(FSeenLimit * 8) / 64;
+    // A budget too small for the table is too small for figures.
+    if (Words * sizeof(std::uint64_t) > FBudget / 4) return false;
+    FSeen.assign(Words, 0);
+    if (Bytes() > FBudget) Trim();
+  }
   const std::size_t Mask = FSeen.size() * 64 - 1;
   const std::size_t A = Hash & Mask, B = (Hash >> 32) & Mask;
   const std::uint64_t BitA = std::uint64_t(1) << (A % 64), BitB = std::uint64_t(1) << (B % 64);
@@ -71,6 +82,14 @@ bool FigureMemo::Admit(std::uint64_t Hash) {
     FSeenCount = 0;
   }
   return false;
+}
+
+void FigureMemo::Forget(std::uint64_t Hash) {
+  if (FSeen.empty()) return;
+  const std::size_t Mask = FSeen.size() * 64 - 1;
+  const std::size_t A = Hash & Mask, B = (Hash >> 32) & Mask;
+  FSeen[A / 64] &= ~(std::uint64_t(1) << (A % 64));
+  FSeen[B / 64] &= ~(std::uint64_t(1) << (B % 64));
 }
 
 bool FigureMemo::Store(std::uint64_t Hash, const FigureLook& Look,
@@ -89,6 +108,8 @@ bool FigureMemo::Store(std::uint64_t Hash, const FigureLook& Look,
   if (!PackRows(Brush, SpanX, SpanY, Data)) return false;
   const std::size_t PenAt = Data.size();
   if (!PackRows(Pen, SpanX, SpanY, Data)) return false;
+  // An entry that would take much of the budget would push the rest out, and itself soon after.
+  if (sizeof(Entry) + NodeBytes + Data.size() * sizeof(std::uint16_t) > FBudget / 8) return false;
   Entry& E = FEntries[Hash];
   // Another figure with the same hash gives its place up.
   FBytes -= E.Bytes;
@@ -104,7 +125,7 @@ bool FigureMemo::Store(std::uint64_t Hash, const FigureLook& Look,
   E.LastUse = ++FClock;
   E.Bytes = BytesOf(E);
   FBytes += E.Bytes;
-  if (FBytes > FBudget) Trim();
+  if (Bytes() > FBudget) Trim();
   return true;
 }
 
@@ -129,13 +150,14 @@ void FigureMemo::AppendSpans(const Entry& E, bool Pen, int DX, int DY, const TRe
 
 void FigureMemo::SetBudget(std::size_t Bytes) {
   FBudget = Bytes;
-  const std::size_t Limit = std::max<std::size_t>(256, Bytes / TypicalEntryBytes);
+  // Bounded, so that a budget meant as "no limit" does not make a huge table.
+  const std::size_t Limit = std::clamp<std::size_t>(Bytes / TypicalEntryBytes, 256, 1 << 18);
   if (Limit != FSeenLimit) {
     FSeenLimit = Limit;
-    FSeen.clear();
+    std::vector<std::uint64_t>().swap(FSeen);
     FSeenCount = 0;
   }
-  if (FBytes > FBudget) Trim();
+  if (this->Bytes() > FBudget) Trim();
 }
 
 void FigureMemo::Trim() {
@@ -157,7 +179,7 @@ void FigureMemo::Trim() {
     }
   }
   // A few large entries can keep the rest over: then the oldest go one by one.
-  while (FBytes > FBudget && !FEntries.empty()) {
+  while (Bytes() > FBudget && !FEntries.empty()) {
     auto Oldest = std::min_element(
         FEntries.begin(), FEntries.end(),
         [](const auto& A, const auto& B) { return A.second.LastUse < B.second.LastUse; });

@@ -65,9 +65,11 @@ class FigureMemo {
   // figure drawn once (an export, a preview that moves with the mouse) then costs no copy, and
   // a drawing of more figures than the budget holds is not churned through it on every repaint.
   [[nodiscard]] bool Admit(std::uint64_t Hash);
+  // Lets a figure that was admitted but not kept miss as a new one again.
+  void Forget(std::uint64_t Hash);
   // Keeps the figure (its points as x, y pairs) with its normalized spans, which lie right of
   // and below (SpanX, SpanY), in place of any entry of the same hash. False, nothing kept, where
-  // they do not pack (steps or spans beyond 16 bits).
+  // they do not pack (steps or spans beyond 16 bits) or would take an eighth of the budget.
   bool Store(std::uint64_t Hash, const FigureLook& Look, const std::vector<std::int32_t>& XY,
              int SpanX, int SpanY, const raster::Spans& Brush, const raster::Spans& Pen);
   // Appends the entry's brush (or pen) spans, moved by (DX, DY), that lie in Win.
@@ -76,11 +78,13 @@ class FigureMemo {
   // A smaller budget drops what no longer fits.
   void SetBudget(std::size_t Bytes);
 
-  [[nodiscard]] std::size_t Bytes() const { return FBytes; }
+  // The entries and the doorkeeper's table: what the budget bounds.
+  [[nodiscard]] std::size_t Bytes() const { return FBytes + SeenBytes(); }
   [[nodiscard]] std::size_t Count() const { return FEntries.size(); }
 
  private:
   void Trim();
+  [[nodiscard]] std::size_t SeenBytes() const;
 
   std::size_t FBudget;
   std::size_t FBytes = 0;

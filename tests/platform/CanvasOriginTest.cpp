@@ -198,6 +198,38 @@ TEST(CanvasOriginLimits, FarCoordinatesStayFarInsteadOfWrappingAround) {
   EXPECT_EQ(C.Pixel(10, 6), clWhite);
 }
 
+// Origins near the ends of int on a scaled canvas: the region selected as the clip and the path's
+// points reported back were scaled or divided past int's range.
+TEST(CanvasOriginLimits, FarOriginsOnAScaledCanvasTouchNoPixel) {
+  struct Row {
+    int Scale;
+    TPoint Origin;
+  };
+  for (const Row& R : {Row{3, {-800000000, 0}}, Row{2, {1500000000, 0}}}) {
+    SCOPED_TRACE(R.Origin.X);
+    TBitmap B;
+    B.SetSize(40, 40);
+    FillNoise(B, 3);
+    const std::vector<TColor> Before = Pixels(B);
+    TCanvas& C = B.Canvas();
+    C.SetDeviceScale(R.Scale);
+    C.SetOrigin(R.Origin);
+    const TRegion Clip = TRegion::Rectangle(Rect(0, 0, 10, 10));
+    C.SelectClipRgn(&Clip);
+    C.Rectangle(0, 0, 10, 10);
+    C.SelectClipRgn(nullptr);
+    C.BeginPath();
+    C.Polyline({{0, 0}, {5, 7}, {9, 2}});
+    C.CloseFigure();
+    EXPECT_EQ(C.GetPath().size(), 4u);
+    C.StrokePath();
+    (void)C.ClipRect();
+    C.SetOrigin({0, 0});
+    C.SetDeviceScale(1);
+    EXPECT_EQ(Pixels(B), Before);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Origins, CanvasOrigin,
                          ::testing::Values(TPoint{7, 5}, TPoint{-6, 3}, TPoint{1, -9},
                                            TPoint{128, 64}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -179,6 +180,28 @@ TEST(FigureMemo, KeepsWithinItsBudgetAndFreesAllWhenTurnedOff) {
   EXPECT_LE(WithMemo.Canvas().FigureMemoBytes(), Budget / 4);
   WithMemo.Canvas().SetFigureMemoBudget(0);
   EXPECT_EQ(WithMemo.Canvas().FigureMemoBytes(), 0u);
+}
+
+// A budget meant as "no limit", and one too small for any figure.
+TEST(FigureMemo, AnyBudgetGivesThePixelsAndStaysWithinIt) {
+  for (const std::size_t Budget : {SIZE_MAX, std::size_t(1) << 20, std::size_t(300)}) {
+    SCOPED_TRACE(Budget);
+    TBitmap WithMemo, Without;
+    for (TBitmap* Bm : {&WithMemo, &Without}) Bm->SetSize(90, 90);
+    WithMemo.Canvas().SetFigureMemoBudget(Budget);
+    Without.Canvas().SetFigureMemoBudget(0);
+    for (int i = 0; i < 3; ++i) {
+      DrawFigure(WithMemo.Canvas(), Drawing{});
+      DrawFigure(Without.Canvas(), Drawing{});
+    }
+    EXPECT_EQ(Pixels(WithMemo), Pixels(Without));
+    EXPECT_LE(WithMemo.Canvas().FigureMemoBytes(), Budget);
+    // What it holds for one figure and its doorkeeper is a few tens of kilobytes at most.
+    EXPECT_LT(WithMemo.Canvas().FigureMemoBytes(), std::size_t(1) << 19);
+    if (Budget > 1000) {
+      EXPECT_GT(WithMemo.Canvas().FigureMemoBytes(), 0u);
+    }
+  }
 }
 
 }  // namespace
