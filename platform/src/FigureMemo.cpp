@@ -71,12 +71,10 @@ bool FigureMemo::Admit(std::uint64_t Hash) {
     FSeen.assign(Words, 0);
     if (Bytes() > FBudget) Trim();
   }
-  const std::size_t Mask = FSeen.size() * 64 - 1;
-  const std::size_t A = Hash & Mask, B = (Hash >> 32) & Mask;
-  const std::uint64_t BitA = std::uint64_t(1) << (A % 64), BitB = std::uint64_t(1) << (B % 64);
-  if ((FSeen[A / 64] & BitA) != 0 && (FSeen[B / 64] & BitB) != 0) return true;
-  FSeen[A / 64] |= BitA;
-  FSeen[B / 64] |= BitB;
+  const auto [A, B] = SeenBits(Hash);
+  if ((*A.Word & A.Mask) != 0 && (*B.Word & B.Mask) != 0) return true;
+  *A.Word |= A.Mask;
+  *B.Word |= B.Mask;
   if (++FSeenCount >= FSeenLimit) {
     std::fill(FSeen.begin(), FSeen.end(), 0);
     FSeenCount = 0;
@@ -86,10 +84,14 @@ bool FigureMemo::Admit(std::uint64_t Hash) {
 
 void FigureMemo::Forget(std::uint64_t Hash) {
   if (FSeen.empty()) return;
-  const std::size_t Mask = FSeen.size() * 64 - 1;
-  const std::size_t A = Hash & Mask, B = (Hash >> 32) & Mask;
-  FSeen[A / 64] &= ~(std::uint64_t(1) << (A % 64));
-  FSeen[B / 64] &= ~(std::uint64_t(1) << (B % 64));
+  for (const SeenBit& Bit : SeenBits(Hash)) *Bit.Word &= ~Bit.Mask;
+}
+
+std::array<FigureMemo::SeenBit, 2> FigureMemo::SeenBits(std::uint64_t Hash) {
+  // The table's size is a power of two.
+  const std::size_t Mask = FSeen.size() * 64 - 1, A = Hash & Mask, B = (Hash >> 32) & Mask;
+  return {SeenBit{&FSeen[A / 64], std::uint64_t(1) << (A % 64)},
+          SeenBit{&FSeen[B / 64], std::uint64_t(1) << (B % 64)}};
 }
 
 bool FigureMemo::Store(std::uint64_t Hash, const FigureLook& Look,

@@ -80,11 +80,16 @@ class FigureMemo {
 
   // The entries and the doorkeeper's table: what the budget bounds.
   [[nodiscard]] std::size_t Bytes() const { return FBytes + SeenBytes(); }
-  [[nodiscard]] std::size_t Count() const { return FEntries.size(); }
 
  private:
   void Trim();
   [[nodiscard]] std::size_t SeenBytes() const;
+  // The doorkeeper's two bits for the hash: word and mask of each.
+  struct SeenBit {
+    std::uint64_t* Word;
+    std::uint64_t Mask;
+  };
+  [[nodiscard]] std::array<SeenBit, 2> SeenBits(std::uint64_t Hash);
 
   std::size_t FBudget;
   std::size_t FBytes = 0;

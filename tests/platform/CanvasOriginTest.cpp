@@ -223,7 +223,9 @@ TEST(CanvasOriginLimits, FarOriginsOnAScaledCanvasTouchNoPixel) {
     C.CloseFigure();
     EXPECT_EQ(C.GetPath().size(), 4u);
     C.StrokePath();
-    (void)C.ClipRect();
+    // Without a clip: the whole canvas, in the caller's system.
+    EXPECT_EQ(C.ClipRect(),
+              Rect(R.Origin.X, R.Origin.Y, R.Origin.X + 40 / R.Scale, R.Origin.Y + 40 / R.Scale));
     C.SetOrigin({0, 0});
     C.SetDeviceScale(1);
     EXPECT_EQ(Pixels(B), Before);
